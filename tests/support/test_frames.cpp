@@ -1,0 +1,82 @@
+#include "tests/support/test_frames.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+uint32_t TestSeed() {
+    static const uint32_t seed = [] {
+        if (const char* text = std::getenv("ZARVO_TEST_SEED")) {
+            return static_cast<uint32_t>(std::strtoul(text, nullptr, 0));
+        }
+        return static_cast<uint32_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+    }();
+    return seed;
+}
+
+std::string SeedNote(uint32_t seed) {
+    return "seed " + std::to_string(seed) + " (rerun with ZARVO_TEST_SEED=" +
+           std::to_string(seed) + ")";
+}
+
+std::vector<uint8_t> RandomPackedFrame(int32_t width, int32_t height, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> frame(static_cast<size_t>(2) * width * height);
+    for (uint8_t& b : frame) b = static_cast<uint8_t>(byte(random));
+    return frame;
+}
+
+#ifdef _WIN32
+
+EndGuardedBuffer::EndGuardedBuffer(size_t size) : size_(size) {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const size_t page = info.dwPageSize;
+    const size_t dataPages = (size + page - 1) / page;
+    blockSize_ = (dataPages + 1) * page;
+    block_ = VirtualAlloc(nullptr, blockSize_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (block_ == nullptr) throw std::runtime_error("VirtualAlloc failed");
+    uint8_t* guardPage = static_cast<uint8_t*>(block_) + dataPages * page;
+    DWORD old;
+    if (!VirtualProtect(guardPage, page, PAGE_NOACCESS, &old)) {
+        throw std::runtime_error("VirtualProtect failed");
+    }
+    data_ = guardPage - size;
+}
+
+EndGuardedBuffer::~EndGuardedBuffer() { VirtualFree(block_, 0, MEM_RELEASE); }
+
+#else
+
+// An exact heap block: AddressSanitizer reports any read past its end.
+EndGuardedBuffer::EndGuardedBuffer(size_t size)
+    : blockSize_(size), data_(new uint8_t[size == 0 ? 1 : size]), size_(size) {
+    block_ = data_;
+}
+
+EndGuardedBuffer::~EndGuardedBuffer() { delete[] data_; }
+
+#endif
+
+GuardedDestination::GuardedDestination(size_t size, uint8_t marker)
+    : size_(size), bytes_(size + kGuardBytes, marker) {
+    for (size_t i = size; i < bytes_.size(); ++i) bytes_[i] = kGuardValue;
+}
+
+std::vector<uint8_t> GuardedDestination::Frame() const {
+    return std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + size_);
+}
+
+ptrdiff_t GuardedDestination::FirstChangedGuard() const {
+    for (size_t i = size_; i < bytes_.size(); ++i) {
+        if (bytes_[i] != kGuardValue) return static_cast<ptrdiff_t>(i - size_);
+    }
+    return -1;
+}

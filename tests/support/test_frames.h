@@ -1,0 +1,56 @@
+// Frames and buffers for conversion tests.
+#ifndef ZARVO_TESTS_SUPPORT_TEST_FRAMES_H
+#define ZARVO_TESTS_SUPPORT_TEST_FRAMES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The seed for random frames: ZARVO_TEST_SEED when set, else a new one each run.
+uint32_t TestSeed();
+
+// "seed N (rerun with ZARVO_TEST_SEED=N)", for SCOPED_TRACE.
+std::string SeedNote(uint32_t seed);
+
+// A YUY2 frame of random bytes.
+std::vector<uint8_t> RandomPackedFrame(int32_t width, int32_t height, uint32_t seed);
+
+// A buffer whose last byte is the last readable byte: reading one byte past
+// it faults (a no-access page on Windows, AddressSanitizer natively).
+class EndGuardedBuffer {
+public:
+    explicit EndGuardedBuffer(size_t size);
+    ~EndGuardedBuffer();
+    EndGuardedBuffer(const EndGuardedBuffer&) = delete;
+    EndGuardedBuffer& operator=(const EndGuardedBuffer&) = delete;
+
+    uint8_t* data() { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    void* block_ = nullptr;
+    size_t blockSize_ = 0;
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// A destination with guard bytes after its end, prefilled with a marker so
+// that a byte the converter skips stands out.
+class GuardedDestination {
+public:
+    static constexpr size_t kGuardBytes = 64;
+    static constexpr uint8_t kGuardValue = 0xA5;
+
+    GuardedDestination(size_t size, uint8_t marker);
+    uint8_t* data() { return bytes_.data(); }
+    std::vector<uint8_t> Frame() const;
+    // Index of the first guard byte that changed, or -1.
+    ptrdiff_t FirstChangedGuard() const;
+
+private:
+    size_t size_;
+    std::vector<uint8_t> bytes_;
+};
+
+#endif
