@@ -37,12 +37,15 @@ extern const FrameConverter FrameConverters[2];
 // Callers look the entry up afresh for every frame.
 extern int32_t HasMmx;
 
-// Frame sizes in bytes, computed in 64 bits so that no size overflows.
+// Frame sizes in bytes for non-negative sizes, computed in 64 bits so that
+// no 32-bit size overflows them.
 inline int64_t PackedFrameBytes(int32_t width, int32_t height) {
     return int64_t{2} * width * height;
 }
 inline int64_t PlanarFrameBytes(int32_t width, int32_t height) {
-    return int64_t{3} * width * height / 2;
+    // Unsigned: 3 * width * height passes INT64_MAX before the halving.
+    return static_cast<int64_t>(uint64_t{3} * static_cast<uint32_t>(width) *
+                                static_cast<uint32_t>(height) / 2);
 }
 inline int64_t PlanarCbOffset(int32_t width, int32_t height) {
     return int64_t{width} * height;
