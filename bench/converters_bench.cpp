@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "convert/frame_converters.h"
 
 namespace {
@@ -91,47 +92,30 @@ BENCHMARK(BM_LibyuvSimd)->Apply(Sizes);
 BENCHMARK(BM_LibyuvC)->Apply(Sizes);
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
 
-// Keeps each run's time per frame, keyed "BM_Mmx/1920/1088".
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Each routine beside memcpy and libyuv, per size; below 1 is faster.
+void PrintRatios(const TimingReporter& timing) {
+    std::printf("\nratios (time / time; below 1 is faster):\n");
+    for (const std::string size : {"720/480", "1920/1088", "3840/2160"}) {
+        const double mmx = timing.Seconds("BM_Mmx/" + size);
+        const double portable = timing.Seconds("BM_Portable/" + size);
+        const double copy = timing.Seconds("BM_Memcpy/" + size);
+        const double yuv = timing.Seconds("BM_LibyuvSimd/" + size);
+        const double yuvC = timing.Seconds("BM_LibyuvC/" + size);
+        if (mmx <= 0 || portable <= 0 || copy <= 0 || yuv <= 0 || yuvC <= 0) continue;
+        std::printf("%-10s mmx/memcpy %.2f  mmx/libyuv %.2f  portable/mmx %.2f  "
+                    "portable/memcpy %.2f  portable/libyuv-C %.2f\n",
+                    size.c_str(), mmx / copy, mmx / yuv, portable / mmx, portable / copy,
+                    portable / yuvC);
     }
-
-    void PrintRatios() const {
-        std::printf("\nratios (time / time; below 1 is faster):\n");
-        for (const char* size : {"720/480", "1920/1088", "3840/2160"}) {
-            const double mmx = Get("BM_Mmx", size), portable = Get("BM_Portable", size);
-            const double copy = Get("BM_Memcpy", size), yuv = Get("BM_LibyuvSimd", size);
-            const double yuvC = Get("BM_LibyuvC", size);
-            if (mmx <= 0 || portable <= 0 || copy <= 0 || yuv <= 0 || yuvC <= 0) continue;
-            std::printf("%-10s mmx/memcpy %.2f  mmx/libyuv %.2f  portable/mmx %.2f  "
-                        "portable/memcpy %.2f  portable/libyuv-C %.2f\n",
-                        size, mmx / copy, mmx / yuv, portable / mmx, portable / copy,
-                        portable / yuvC);
-        }
-    }
-
-private:
-    double Get(const std::string& name, const std::string& size) const {
-        const auto it = seconds_.find(name + "/" + size);
-        return it == seconds_.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> seconds_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    TimingReporter timing;
+    benchmark::RunSpecifiedBenchmarks(&timing);
+    PrintRatios(timing);
     benchmark::Shutdown();
     return 0;
 }
