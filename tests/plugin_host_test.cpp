@@ -1,0 +1,431 @@
+// Loads the real zarvo.auo the way the host does and holds it to the host's
+// view of it: raw words at fixed positions, raw calls, the real error box
+// call path. It includes no header of the module's, so that a layout mistake
+// there cannot hide here.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/shift_jis.h"
+#include "tests/support/test_frames.h"
+#include "tests/support/x87_state.h"
+
+namespace {
+
+// ---- The module and its PE headers ----
+
+HMODULE Module() {
+    static HMODULE module = [] {
+        const char* path = std::getenv("ZARVO_PLUGIN");
+        return path != nullptr ? LoadLibraryA(path) : nullptr;
+    }();
+    return module;
+}
+
+const uint8_t* Image() { return reinterpret_cast<const uint8_t*>(Module()); }
+
+const IMAGE_NT_HEADERS32* NtHeaders() {
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(Image());
+    return reinterpret_cast<const IMAGE_NT_HEADERS32*>(Image() + dos->e_lfanew);
+}
+
+template <typename T>
+const T* AtRva(DWORD rva) { return reinterpret_cast<const T*>(Image() + rva); }
+
+bool InImage(const void* p) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    return b >= Image() && b < Image() + NtHeaders()->OptionalHeader.SizeOfImage;
+}
+
+typedef const uint32_t*(__cdecl* GetTableCall)();
+GetTableCall GetTable() {
+    return reinterpret_cast<GetTableCall>(
+        reinterpret_cast<void*>(GetProcAddress(Module(), "GetOutputPluginTable")));
+}
+
+// ---- Error boxes, caught at the module's import of MessageBoxA ----
+
+struct Box {
+    HWND owner;
+    std::string text, caption;
+    UINT style;
+};
+std::vector<Box> boxes;
+
+int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+    boxes.push_back({owner, text, caption, style});
+    return IDOK;
+}
+
+// Points the module's import address table entry for user32!MessageBoxA at
+// the recorder. Returns false if the module does not import it.
+bool PatchMessageBox() {
+    const IMAGE_DATA_DIRECTORY& dir =
+        NtHeaders()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = AtRva<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name != 0; ++d) {
+        if (_stricmp(AtRva<char>(d->Name), "USER32.dll") != 0) continue;
+        auto* names = AtRva<IMAGE_THUNK_DATA32>(d->OriginalFirstThunk);
+        auto* slots = const_cast<IMAGE_THUNK_DATA32*>(AtRva<IMAGE_THUNK_DATA32>(d->FirstThunk));
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) continue;
+            const auto* byName = AtRva<IMAGE_IMPORT_BY_NAME>(names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "MessageBoxA") != 0) continue;
+            DWORD old;
+            VirtualProtect(&slots->u1.Function, sizeof(DWORD), PAGE_READWRITE, &old);
+            slots->u1.Function = reinterpret_cast<DWORD>(&RecordMessageBox);
+            VirtualProtect(&slots->u1.Function, sizeof(DWORD), old, &old);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- A host built from raw words ----
+
+constexpr uint32_t kPoison = 0xDEADBEEF;
+constexpr uint32_t kYuy2 = 0x32595559;  // "YUY2"
+
+struct Call {
+    char kind;  // 'a'bort, 'p'rogress, 'f'etch
+    int32_t first, second;
+    bool operator==(const Call& o) const {
+        return kind == o.kind && first == o.first && second == o.second;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+    return out << c.kind << "(" << c.first << "," << c.second << ")";
+}
+
+struct Host {
+    int32_t width = 0, height = 0;
+    std::vector<Call> calls;
+    int32_t abortOnCall = -1, abortCalls = 0;
+    int32_t nullFrameAt = -1;
+    std::vector<uint8_t> frame;
+    int x87Faults = 0;
+} host;
+
+std::vector<uint8_t> HostFrame(int32_t index) {
+    return RandomPackedFrame(host.width, host.height, 77u + static_cast<uint32_t>(index));
+}
+
+void CheckX87() {
+    if (X87TagWord() != 0xFFFF || !X87ArithmeticIsRight()) ++host.x87Faults;
+}
+
+extern "C" int32_t __cdecl AbortRequested() {
+    CheckX87();
+    host.calls.push_back({'a', 0, 0});
+    return host.abortCalls++ == host.abortOnCall ? 1 : 0;
+}
+extern "C" int32_t __cdecl ReportProgress(int32_t current, int32_t total) {
+    CheckX87();
+    host.calls.push_back({'p', current, total});
+    return 0;
+}
+extern "C" void* __cdecl FetchFrame(int32_t index, uint32_t format) {
+    CheckX87();
+    host.calls.push_back({'f', index, static_cast<int32_t>(format)});
+    if (index == host.nullFrameAt) return nullptr;
+    host.frame = HostFrame(index);
+    return host.frame.data();
+}
+
+// The request as the host lays it out: words at byte offsets 4, 8, 20, 44,
+// 56, 60 and 72; every other word poisoned.
+std::vector<uint32_t> Request(int32_t width, int32_t height, int32_t frames, const char* path) {
+    std::vector<uint32_t> words(32, kPoison);
+    words[4 / 4] = static_cast<uint32_t>(width);
+    words[8 / 4] = static_cast<uint32_t>(height);
+    words[20 / 4] = static_cast<uint32_t>(frames);
+    words[44 / 4] = reinterpret_cast<uint32_t>(path);
+    words[56 / 4] = reinterpret_cast<uint32_t>(&AbortRequested);
+    words[60 / 4] = reinterpret_cast<uint32_t>(&ReportProgress);
+    words[72 / 4] = reinterpret_cast<uint32_t>(&FetchFrame);
+    return words;
+}
+
+typedef int32_t(__cdecl* OutputEntryCall)(void* request);
+
+std::vector<Call> FullRun(int32_t count, int32_t total) {
+    std::vector<Call> calls;
+    for (int32_t i = 0; i < count; ++i) {
+        calls.push_back({'a', 0, 0});
+        if (i % 50 == 49) calls.push_back({'p', i, total});
+        calls.push_back({'f', i, static_cast<int32_t>(kYuy2)});
+    }
+    return calls;
+}
+
+// The test's own conversion of a YUY2 frame to planar 4:2:0.
+std::vector<uint8_t> Reference(const std::vector<uint8_t>& in, int32_t w, int32_t h) {
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 3 / 2);
+    uint8_t* cb = out.data() + w * h;
+    uint8_t* cr = cb + w * h / 4;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) out[y * w + x] = in[2 * (y * w + x)];
+    }
+    for (int32_t y = 0; y < h; y += 2) {
+        for (int32_t x = 0; x < w; x += 2) {
+            const uint8_t* top = &in[2 * (y * w + x)];
+            const uint8_t* bottom = top + 2 * w;
+            cb[(y / 2) * (w / 2) + x / 2] = static_cast<uint8_t>((top[1] + bottom[1] + 1) / 2);
+            cr[(y / 2) * (w / 2) + x / 2] = static_cast<uint8_t>((top[3] + bottom[3] + 1) / 2);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+std::string Temp(const std::string& name) {
+    const std::string path = testing::TempDir() + "zarvo-host-" + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+class PluginHost : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_NE(Module(), nullptr) << "ZARVO_PLUGIN must name zarvo.auo";
+        ASSERT_TRUE(PatchMessageBox());
+    }
+    void SetUp() override {
+        ASSERT_NE(Module(), nullptr);
+        host = Host();
+        boxes.clear();
+        table_ = GetTable()();
+        entry_ = reinterpret_cast<OutputEntryCall>(table_[6]);
+    }
+    int32_t Export(int32_t width, int32_t height, int32_t frames, const char* path) {
+        host.width = width;
+        host.height = height;
+        std::vector<uint32_t> request = Request(width, height, frames, path);
+        const std::vector<uint32_t> before = request;
+        const int32_t result = entry_(request.data());
+        EXPECT_EQ(request, before) << "the module wrote into the host's request";
+        CheckX87();
+        EXPECT_EQ(host.x87Faults, 0) << "x87 state dirty in a callback or after the export";
+        return result;
+    }
+    void ExpectOneBox(const char* words) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes[0].text, Utf8ToCp932(words));
+        EXPECT_EQ(boxes[0].caption, Utf8ToCp932("zarvo 出力エラー"));
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_ICONERROR));
+    }
+
+    const uint32_t* table_ = nullptr;
+    OutputEntryCall entry_ = nullptr;
+};
+
+// ---- The module as a file ----
+
+TEST_F(PluginHost, ExportsOnlyGetOutputPluginTableByNameAndOrdinalOne) {
+    const void* byName = reinterpret_cast<void*>(GetProcAddress(Module(), "GetOutputPluginTable"));
+    const void* byOrdinal = reinterpret_cast<void*>(GetProcAddress(Module(), MAKEINTRESOURCEA(1)));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName, byOrdinal);
+
+    const IMAGE_DATA_DIRECTORY& dir =
+        NtHeaders()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto* exports = AtRva<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
+    EXPECT_STREQ(AtRva<char>(exports->Name), "zarvo.auo");
+    EXPECT_EQ(exports->Base, 1u);
+    EXPECT_EQ(exports->NumberOfFunctions, 1u);
+    ASSERT_EQ(exports->NumberOfNames, 1u);
+    EXPECT_STREQ(AtRva<char>(AtRva<DWORD>(exports->AddressOfNames)[0]), "GetOutputPluginTable");
+}
+
+TEST_F(PluginHost, ImportsOnlySystemDlls) {
+    const char* allowed[] = {"KERNEL32.dll", "USER32.dll", "msvcrt.dll"};
+    const IMAGE_DATA_DIRECTORY& dir =
+        NtHeaders()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    int dlls = 0;
+    for (auto* d = AtRva<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name != 0; ++d, ++dlls) {
+        const char* name = AtRva<char>(d->Name);
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || _stricmp(name, a) == 0;
+        EXPECT_TRUE(ok) << "imports " << name;
+    }
+    EXPECT_GT(dlls, 0);
+}
+
+std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* key) {
+    std::wstring path = std::wstring(L"\\StringFileInfo\\041104b0\\") + key;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || value == nullptr) return L"<missing>";
+    return static_cast<const wchar_t*>(value);
+}
+
+TEST_F(PluginHost, CarriesItsVersionRecord) {
+    const char* path = std::getenv("ZARVO_PLUGIN");
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<uint8_t> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00000001u);  // 0.1
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);  // .0.0
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00000001u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000000u);
+    EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
+    EXPECT_EQ(fixed->dwFileFlags, 0u);
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], 0x0411);
+    EXPECT_EQ(translation[1], 1200);
+
+    EXPECT_EQ(VersionString(info, L"CompanyName"), L"Trelvik");
+    EXPECT_EQ(VersionString(info, L"FileDescription"), L"zarvo 出力");
+    EXPECT_EQ(VersionString(info, L"FileVersion"), L"0.1.0.0");
+    EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"zarvo.auo");
+    EXPECT_EQ(VersionString(info, L"ProductVersion"), L"0.1.0");
+}
+
+// ---- The table ----
+
+TEST_F(PluginHost, TableIsTheSameConstantWordsOnEveryCall) {
+    const uint32_t* first = GetTable()();
+    const uint32_t* second = GetTable()();
+    ASSERT_EQ(first, second);
+    EXPECT_TRUE(InImage(first));
+    MEMORY_BASIC_INFORMATION page;
+    ASSERT_NE(VirtualQuery(first, &page, sizeof page), 0u);
+    EXPECT_EQ(page.Protect, static_cast<DWORD>(PAGE_READONLY)) << "table not in a read-only section";
+
+    for (int word = 0; word < 26; ++word) {
+        if (word >= 1 && word <= 3) continue;
+        if (word == 6) continue;
+        EXPECT_EQ(first[word], 0u) << "word " << word;
+    }
+    const char* name = reinterpret_cast<const char*>(first[1]);
+    const char* filter = reinterpret_cast<const char*>(first[2]);
+    const char* information = reinterpret_cast<const char*>(first[3]);
+    EXPECT_EQ(std::string(name), Utf8ToCp932("zarvo 出力"));
+    EXPECT_EQ(std::string(information), Utf8ToCp932("zarvo 出力 ver. 0.1.0 by Trelvik"));
+    const char expectedFilter[] = "zarvo (*.zarvo)\0*.zarvo\0";  // and the literal's NUL
+    EXPECT_EQ(std::string(filter, sizeof expectedFilter), std::string(expectedFilter, sizeof expectedFilter));
+    for (const void* p : {static_cast<const void*>(name), static_cast<const void*>(filter),
+                          static_cast<const void*>(information)}) {
+        EXPECT_TRUE(InImage(p));
+    }
+    const void* entry = reinterpret_cast<const void*>(first[6]);
+    EXPECT_TRUE(InImage(entry));
+}
+
+// ---- Exports through the output entry ----
+
+TEST_F(PluginHost, ExportsFramesByteExact) {
+    const std::string path = Temp("exact.zarvo");
+    EXPECT_EQ(Export(720, 480, 3, path.c_str()), 1);
+    std::vector<uint8_t> expected;
+    for (int32_t i = 0; i < 3; ++i) {
+        const std::vector<uint8_t> frame = Reference(HostFrame(i), 720, 480);
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    }
+    EXPECT_TRUE(ReadAll(path) == expected);
+    EXPECT_EQ(host.calls, FullRun(3, 3));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PluginHost, RefusesSizesThatAreNotMultiplesOf16) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1920, 1080}, {1000, 480}, {0, 480}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        const std::string path = Temp("refused.zarvo");
+        boxes.clear();
+        host.calls.clear();
+        EXPECT_EQ(Export(size.first, size.second, 3, path.c_str()), 0);
+        ExpectOneBox("画像の幅と高さは 16 の倍数の必要があります");
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+    }
+}
+
+TEST_F(PluginHost, AcceptsFullHdHeight1088) {
+    const std::string path = Temp("1088.zarvo");
+    EXPECT_EQ(Export(1920, 1088, 1, path.c_str()), 1);
+    EXPECT_EQ(ReadAll(path).size(), 1920u * 1088 * 3 / 2);
+}
+
+TEST_F(PluginHost, ZeroFramesWriteAnEmptyFile) {
+    const std::string path = Temp("empty.zarvo");
+    EXPECT_EQ(Export(64, 32, 0, path.c_str()), 1);
+    EXPECT_TRUE(host.calls.empty());
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(ReadAll(path).empty());
+}
+
+TEST_F(PluginHost, AbortStopsTheExportAndSucceeds) {
+    const std::string path = Temp("abort.zarvo");
+    host.abortOnCall = 2;
+    EXPECT_EQ(Export(64, 32, 10, path.c_str()), 1);
+    std::vector<Call> expected = FullRun(2, 10);
+    expected.push_back({'a', 0, 0});
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_EQ(ReadAll(path).size(), 2u * 64 * 32 * 3 / 2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PluginHost, ReportsProgressEveryFiftiethFrame) {
+    const std::string path = Temp("progress.zarvo");
+    EXPECT_EQ(Export(16, 16, 120, path.c_str()), 1);
+    EXPECT_EQ(host.calls, FullRun(120, 120));
+}
+
+TEST_F(PluginHost, DiskFullFailsTheExport) {
+    // A write larger than the stream's buffer, then frames that only the
+    // final flush sends to the disk.
+    const std::pair<int32_t, int32_t> sizes[] = {{720, 480}, {16, 16}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        boxes.clear();
+        EXPECT_EQ(Export(size.first, size.second, 2, "Z:\\dev\\full"), 0);
+        ExpectOneBox("ファイルにデータを書き込めませんでした");
+    }
+}
+
+TEST_F(PluginHost, NullFrameFailsTheExport) {
+    const std::string path = Temp("null.zarvo");
+    host.nullFrameAt = 1;
+    EXPECT_EQ(Export(32, 16, 4, path.c_str()), 0);
+    ExpectOneBox("フレームを取得できませんでした");
+    EXPECT_EQ(ReadAll(path).size(), 32u * 16 * 3 / 2);
+}
+
+TEST_F(PluginHost, UnopenablePathFailsTheExport) {
+    const std::string path = testing::TempDir() + "zarvo-missing-folder\\out.zarvo";
+    EXPECT_EQ(Export(32, 16, 4, path.c_str()), 0);
+    ExpectOneBox("出力ファイルが開けません");
+    EXPECT_TRUE(host.calls.empty());
+}
+
+}  // namespace
