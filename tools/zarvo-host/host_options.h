@@ -1,0 +1,28 @@
+// zarvo-host's command line.
+#ifndef ZARVO_TOOLS_HOST_OPTIONS_H
+#define ZARVO_TOOLS_HOST_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+
+extern const char HostUsage[];
+
+struct HostOptions {
+    std::string plugin;          // empty: zarvo.auo beside the program
+    std::string input;           // YUV4MPEG2 file, "-" for standard input; empty: the pattern
+    std::string pattern = "bars";
+    int32_t width = 720, height = 480;
+    int32_t frames = -1;         // -1: all of the input, or 300 pattern frames
+    bool sizeGiven = false;
+    bool quiet = false;
+    bool guiErrors = false;
+    bool about = false;
+    bool help = false;
+    std::string output;
+};
+
+// Fills `options` from the arguments after the program name. Returns false
+// with a one-line reason in `error` when they do not make a command.
+bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+#endif

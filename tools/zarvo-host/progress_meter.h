@@ -1,0 +1,36 @@
+// The export's progress on standard error: a bar redrawn in place on a
+// terminal, or a single summary line at the end.
+#ifndef ZARVO_TOOLS_HOST_PROGRESS_METER_H
+#define ZARVO_TOOLS_HOST_PROGRESS_METER_H
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class ProgressMeter {
+public:
+    // `live`: draw the bar as frames go. `total` < 0 when the count is not
+    // known ahead (a stream); `fraction` then estimates how far it is.
+    ProgressMeter(FILE* out, bool live, int32_t total);
+
+    // `frames` handed to the plug-in so far; `fraction` 0..1, or < 0 unknown.
+    void Update(int32_t frames, double fraction = -1);
+    // The closing line: "<outcome>: N frames in S s (F fps)".
+    void Finish(int32_t frames, const std::string& outcome);
+
+    // The bar line for the given state, without the leading carriage return.
+    static std::string Line(int32_t frames, int32_t total, double fraction, double seconds);
+
+private:
+    double Seconds() const;
+
+    FILE* out_;
+    bool live_;
+    int32_t total_;
+    std::chrono::steady_clock::time_point start_;
+    double lastDraw_ = -1;
+    size_t lastWidth_ = 0;
+};
+
+#endif

@@ -1,0 +1,96 @@
+#include "tools/zarvo-host/y4m_reader.h"
+
+#include <cstdlib>
+#include <sstream>
+
+void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
+                         int32_t width, int32_t height, uint8_t* yuy2) {
+    const int32_t pairs = width / 2;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* yRow = y + static_cast<size_t>(row) * width;
+        const uint8_t* cbRow = cb + static_cast<size_t>(row) * pairs;
+        const uint8_t* crRow = cr + static_cast<size_t>(row) * pairs;
+        uint8_t* out = yuy2 + static_cast<size_t>(row) * 2 * width;
+        for (int32_t m = 0; m < pairs; ++m) {
+            out[4 * m] = yRow[2 * m];
+            out[4 * m + 1] = cbRow[m];
+            out[4 * m + 2] = yRow[2 * m + 1];
+            out[4 * m + 3] = crRow[m];
+        }
+    }
+}
+
+bool Y4mReader::ReadLine(std::string& line, size_t limit) {
+    line.clear();
+    int c;
+    while ((c = std::fgetc(stream_)) != EOF) {
+        ++bytesRead_;
+        if (c == '\n') return true;
+        if (line.size() >= limit) return false;
+        line.push_back(static_cast<char>(c));
+    }
+    return false;
+}
+
+bool Y4mReader::Open(FILE* stream, std::string& error) {
+    stream_ = stream;
+    std::string header;
+    if (!ReadLine(header, 4096) || header.compare(0, 10, "YUV4MPEG2 ") != 0) {
+        error = "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line)";
+        return false;
+    }
+    std::istringstream fields(header.substr(10));
+    std::string field;
+    // Without a C field the stream is 4:2:0.
+    std::string colourSpace = "420jpeg";
+    while (fields >> field) {
+        const char* value = field.c_str() + 1;
+        switch (field[0]) {
+        case 'W': width_ = static_cast<int32_t>(std::atol(value)); break;
+        case 'H': height_ = static_cast<int32_t>(std::atol(value)); break;
+        case 'C': colourSpace = value; break;
+        default: break;  // frame rate, interlacing, aspect, extensions
+        }
+    }
+    if (width_ <= 0 || height_ <= 0 || width_ > 65536 || height_ > 65536) {
+        error = "YUV4MPEG2 header has no usable W and H";
+        return false;
+    }
+    if (colourSpace != "422") {
+        error = "YUV4MPEG2 colour space C" + colourSpace +
+                " is not 4:2:2 (C422); convert with ffmpeg -pix_fmt yuv422p";
+        return false;
+    }
+    if (width_ % 2 != 0) {
+        error = "YUV4MPEG2 4:2:2 width " + std::to_string(width_) + " is odd";
+        return false;
+    }
+    planes_.resize(static_cast<size_t>(width_) * height_ * 2);
+    return true;
+}
+
+Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& error) {
+    const int c = std::fgetc(stream_);
+    if (c == EOF) return End;
+    std::ungetc(c, stream_);
+    std::string line;
+    if (!ReadLine(line, 4096) || line.compare(0, 5, "FRAME") != 0) {
+        error = "frame " + std::to_string(framesRead_) + " has no FRAME header";
+        return Error;
+    }
+    const size_t got = std::fread(planes_.data(), 1, planes_.size(), stream_);
+    bytesRead_ += static_cast<int64_t>(got);
+    if (got != planes_.size()) {
+        error = "input ends inside frame " + std::to_string(framesRead_) + " (" +
+                std::to_string(got) + " of " + std::to_string(planes_.size()) + " bytes)";
+        return Error;
+    }
+    const size_t lumaBytes = static_cast<size_t>(width_) * height_;
+    const uint8_t* y = planes_.data();
+    const uint8_t* cb = y + lumaBytes;
+    const uint8_t* cr = cb + lumaBytes / 2;
+    yuy2.resize(lumaBytes * 2);
+    PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2.data());
+    ++framesRead_;
+    return Frame;
+}
