@@ -167,6 +167,10 @@ bool OpenInput(const HostOptions& options, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Plain LF line ends: the output is mostly read on the Linux side of Wine
+    // or by scripts.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     HostOptions options;
     std::string error;
     if (!ParseHostOptions(argc - 1, argv + 1, options, error)) {

@@ -1,0 +1,291 @@
+"""zarvo-host end to end: the real zarvo-host.exe and zarvo.auo under Wine,
+with inputs that ffmpeg makes. Run by ctest; the environment names the
+programs:
+  ZARVO_WINE_RUN  the command that runs a Windows program (words split by '|')
+  ZARVO_HOST      zarvo-host.exe
+  ZARVO_WORK      a folder for inputs and outputs
+"""
+import ctypes
+import ctypes.util
+import os
+import pty
+import re
+import signal
+import subprocess
+import time
+import unittest
+
+WINE = os.environ["ZARVO_WINE_RUN"].split("|")
+HOST = os.environ["ZARVO_HOST"]
+WORK = os.environ["ZARVO_WORK"]
+
+CAPTION = "zarvo 出力エラー"
+
+
+def work(name):
+    return os.path.join(WORK, name)
+
+
+def host_command(*args):
+    return WINE + [HOST] + list(args)
+
+
+def run_host(*args, stdin=None, timeout=120):
+    return subprocess.run(host_command(*args), input=stdin, capture_output=True,
+                          timeout=timeout)
+
+
+def ffmpeg(*args):
+    subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y"] + list(args), check=True)
+
+
+def source(name, size, frames, pix_fmt, fmt, path):
+    ffmpeg("-f", "lavfi", "-i", f"{name}=size={size}:rate=25", "-frames:v", str(frames),
+           "-pix_fmt", pix_fmt, "-f", fmt, path)
+
+
+def y4m_as_yuy2(stream, width, height):
+    """The frames of a YUV4MPEG2 4:2:2 stream, packed as YUY2."""
+    body = stream[stream.index(b"\n") + 1:]
+    luma, chroma = width * height, width * height // 2
+    out = bytearray()
+    while body:
+        assert body.startswith(b"FRAME")
+        body = body[body.index(b"\n") + 1:]
+        y, cb, cr = body[:luma], body[luma:luma + chroma], body[luma + chroma:luma + 2 * chroma]
+        packed = bytearray(2 * luma)
+        packed[0::4], packed[2::4] = y[0::2], y[1::2]
+        packed[1::4], packed[3::4] = cb, cr
+        out += packed
+        body = body[luma + 2 * chroma:]
+    return bytes(out)
+
+
+def libyuv_i420(yuy2, width, height):
+    """libyuv's YUY2ToI420 of one or more frames."""
+    lib = ctypes.CDLL(ctypes.util.find_library("yuv") or "libyuv.so.0")
+    frame_in, frame_out = 2 * width * height, width * height * 3 // 2
+    out = bytearray()
+    for offset in range(0, len(yuy2), frame_in):
+        src = ctypes.create_string_buffer(yuy2[offset:offset + frame_in], frame_in)
+        dst = ctypes.create_string_buffer(frame_out)
+        y = ctypes.addressof(dst)
+        u = y + width * height
+        v = u + width * height // 4
+        assert lib.YUY2ToI420(src, 2 * width, ctypes.c_void_p(y), width, ctypes.c_void_p(u),
+                              width // 2, ctypes.c_void_p(v), width // 2, width, height) == 0
+        out += dst.raw
+    return bytes(out)
+
+
+class ZarvoHost(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(WORK, exist_ok=True)
+        source("testsrc2", "320x240", 6, "yuv422p", "yuv4mpegpipe", work("six.y4m"))
+        source("testsrc2", "320x240", 2, "yuv420p", "yuv4mpegpipe", work("c420.y4m"))
+        with open(work("six.y4m"), "rb") as f:
+            cls.six = f.read()
+        cls.frame_bytes = 320 * 240 * 3 // 2
+
+    def setUp(self):
+        self.output = work(self.id().split(".")[-1] + ".zarvo")
+        if os.path.exists(self.output):
+            os.remove(self.output)
+
+    def assert_fails(self, result, status, message):
+        stderr = result.stderr.decode("utf-8")
+        self.assertEqual(result.returncode, status, stderr)
+        self.assertIn(message, stderr)
+        # One line that says what went wrong, not a dump.
+        self.assertLessEqual(len(stderr.strip().splitlines()), 3, stderr)
+
+    # ---- exports ----
+
+    def test_default_pattern_is_300_moving_frames_of_720x480(self):
+        result = run_host(self.output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        frame = 720 * 480 * 3 // 2
+        with open(self.output, "rb") as f:
+            data = f.read()
+        os.remove(self.output)
+        self.assertEqual(len(data), 300 * frame)
+        frames = [data[i * frame:(i + 1) * frame] for i in (0, 1, 2, 150)]
+        self.assertEqual(len(set(frames)), 4, "every frame differs")
+        self.assertRegex(result.stderr.decode(), r"^exported .*: 300 frames in [0-9.]+ s \([0-9.]+ fps\)\n$")
+
+    def test_noise_pattern_at_a_chosen_size(self):
+        result = run_host("--pattern", "noise", "--size", "64x32", "--frames", "5", "--quiet",
+                          self.output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.path.getsize(self.output), 5 * 64 * 32 * 3 // 2)
+
+    def test_input_from_a_pipe_matches_libyuv_and_reads_back_in_ffmpeg(self):
+        result = run_host("--input", "-", self.output, stdin=self.six)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            written = f.read()
+        expected = libyuv_i420(y4m_as_yuy2(self.six, 320, 240), 320, 240)
+        self.assertEqual(len(written), 6 * self.frame_bytes)
+        self.assertTrue(written == expected, "output differs from libyuv's YUY2ToI420")
+        probe = subprocess.run(
+            ["ffprobe", "-v", "error", "-f", "rawvideo", "-pixel_format", "yuv420p",
+             "-video_size", "320x240", "-count_frames", "-select_streams", "v:0",
+             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", self.output],
+            capture_output=True, check=True)
+        self.assertEqual(probe.stdout.decode().strip(), "6")
+
+    def test_input_from_a_file_with_a_frame_limit(self):
+        result = run_host("--input", work("six.y4m"), "--frames", "4", self.output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            written = f.read()
+        expected = libyuv_i420(y4m_as_yuy2(self.six, 320, 240)[:4 * 2 * 320 * 240], 320, 240)
+        self.assertTrue(written == expected)
+
+    def test_about_prints_the_plugin_texts_in_utf8(self):
+        result = run_host("--about")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode("utf-8"),
+                         "name:        zarvo 出力\n"
+                         "file filter: zarvo (*.zarvo)  *.zarvo\n"
+                         "about:       zarvo 出力 ver. 0.1.0 by Trelvik\n")
+
+    def test_progress_bar_on_a_terminal(self):
+        leader, follower = pty.openpty()
+        process = subprocess.Popen(host_command("--size", "1920x1088", "--frames", "200", "NUL"),
+                                   stdout=follower, stderr=follower)
+        os.close(follower)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        process.wait(timeout=120)
+        os.close(leader)
+        # The console draws with escape sequences; the words are what count.
+        text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen).decode("utf-8", "replace")
+        self.assertEqual(process.returncode, 0, text)
+        self.assertRegex(text, r"\[[#-]{30}\] \d+/200 +\d+%  [0-9.]+ fps  \d+:\d\d left")
+        self.assertIn("exported", text)
+
+    # ---- what goes wrong ----
+
+    def test_bad_arguments(self):
+        cases = [
+            (["--bogus", "x"], "unknown option --bogus"),
+            ([], "no OUTPUT"),
+            (["--size", "720", "x"], "--size wants WIDTHxHEIGHT"),
+            (["--frames", "-3", "x"], "--frames wants a count"),
+            (["--frames"], "--frames needs a value"),
+            (["--pattern", "plaid", "x"], "unknown pattern"),
+            (["--input", "a.y4m", "--pattern", "bars", "x"], "exclude each other"),
+            (["--input", "a.y4m", "--size", "64x32", "x"], "--size is for the pattern"),
+            (["a", "b"], "more than one OUTPUT"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assert_fails(run_host(*args), 2, message)
+
+    def test_missing_plugin(self):
+        self.assert_fails(run_host("--plugin", "Z:\\no\\such\\zarvo.auo", self.output), 1,
+                          "cannot load the plug-in")
+
+    def test_module_without_the_entry(self):
+        self.assert_fails(run_host("--plugin", "C:\\windows\\system32\\version.dll", self.output),
+                          1, "has no GetOutputPluginTable")
+
+    def test_unreadable_and_malformed_inputs(self):
+        with open(work("not.y4m"), "wb") as f:
+            f.write(b"RIFF this is not a stream\n")
+        with open(work("truncated.y4m"), "wb") as f:
+            f.write(self.six[:-1000])
+        cases = [
+            (work("missing.y4m"), "cannot read input"),
+            (work("not.y4m"), "not a YUV4MPEG2 stream"),
+            (work("c420.y4m"), "colour space C420"),
+        ]
+        for path, message in cases:
+            with self.subTest(path=path):
+                self.assert_fails(run_host("--input", path, self.output), 1, message)
+                self.assertFalse(os.path.exists(self.output), "nothing exported")
+        # The frames before a truncated one are exported and kept.
+        self.assert_fails(run_host("--input", work("truncated.y4m"), self.output), 1,
+                          "input ends inside frame 5")
+        self.assertEqual(os.path.getsize(self.output), 5 * self.frame_bytes)
+
+    def test_refused_export_prints_the_error_box(self):
+        result = run_host("--size", "1920x1080", self.output)
+        self.assert_fails(result, 1, CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります\n")
+        self.assertIn("did not complete", result.stderr.decode())
+
+    def test_failed_export_prints_the_error_box(self):
+        self.assert_fails(run_host("--frames", "3", "Z:\\dev\\full"), 1,
+                          CAPTION + ": ファイルにデータを書き込めませんでした\n")
+
+    def test_gui_errors_leaves_the_box_to_windows(self):
+        result = run_host("--gui-errors", "--size", "1920x1080", self.output)
+        self.assertEqual(result.returncode, 1)
+        self.assertNotIn(CAPTION, result.stderr.decode())
+
+    # ---- Ctrl-C ----
+
+    def test_ctrl_c_keeps_the_frames_read_so_far(self):
+        frame = len(b"FRAME\n") + 2 * 320 * 240
+        header = len(self.six) - 6 * frame
+        process = subprocess.Popen(host_command("--input", "-", self.output),
+                                   stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+        process.stdin.write(self.six[:header + 3 * frame])
+        process.stdin.flush()
+        # Frames 0 and 1 are written; the host waits for the frame after 2.
+        self.wait_for_size(2 * self.frame_bytes - 4096)
+        time.sleep(0.5)
+        process.send_signal(signal.SIGINT)
+        # Windows runs the Ctrl-C handler on a thread of its own; give it
+        # time before the input ends and the export could finish.
+        try:
+            process.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            pass
+        try:
+            process.stdin.close()
+        except BrokenPipeError:
+            pass
+        self.assertEqual(process.wait(timeout=60), 130)
+        self.assertIn(b"interrupted", process.stderr.read())
+        self.assertEqual(os.path.getsize(self.output), 3 * self.frame_bytes)
+
+    def test_ctrl_c_stops_the_plugin_through_abort_requested(self):
+        # The plug-in writes into a pipe that is read slowly, so that it is
+        # mid-export when the signal comes.
+        fifo = work("fifo.zarvo")
+        if os.path.exists(fifo):
+            os.remove(fifo)
+        os.mkfifo(fifo)
+        process = subprocess.Popen(host_command("--size", "64x32", "--frames", "1000000", fifo),
+                                   stderr=subprocess.PIPE)
+        with open(fifo, "rb") as pipe:
+            got = pipe.read(10 * 3072)
+            time.sleep(1)
+            process.send_signal(signal.SIGINT)
+            got += pipe.read()
+        self.assertEqual(process.wait(timeout=60), 130)
+        self.assertEqual(len(got) % 3072, 0, "whole frames only")
+        self.assertLess(len(got), 1000 * 3072)
+        self.assertRegex(process.stderr.read().decode(), r"interrupted: \d+ frames")
+
+    def wait_for_size(self, size):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if os.path.exists(self.output) and os.path.getsize(self.output) >= size:
+                return
+            time.sleep(0.05)
+        self.fail("the export did not start")
+
+
+if __name__ == "__main__":
+    unittest.main()
