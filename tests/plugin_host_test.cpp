@@ -14,6 +14,7 @@
 #include "tests/support/shift_jis.h"
 #include "tests/support/test_frames.h"
 #include "tests/support/x87_state.h"
+#include "tools/zarvo-host/import_patch.h"
 
 namespace {
 
@@ -60,29 +61,6 @@ std::vector<Box> boxes;
 int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     boxes.push_back({owner, text, caption, style});
     return IDOK;
-}
-
-// Points the module's import address table entry for user32!MessageBoxA at
-// the recorder. Returns false if the module does not import it.
-bool PatchMessageBox() {
-    const IMAGE_DATA_DIRECTORY& dir =
-        NtHeaders()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* d = AtRva<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name != 0; ++d) {
-        if (_stricmp(AtRva<char>(d->Name), "USER32.dll") != 0) continue;
-        auto* names = AtRva<IMAGE_THUNK_DATA32>(d->OriginalFirstThunk);
-        auto* slots = const_cast<IMAGE_THUNK_DATA32*>(AtRva<IMAGE_THUNK_DATA32>(d->FirstThunk));
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) continue;
-            const auto* byName = AtRva<IMAGE_IMPORT_BY_NAME>(names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "MessageBoxA") != 0) continue;
-            DWORD old;
-            VirtualProtect(&slots->u1.Function, sizeof(DWORD), PAGE_READWRITE, &old);
-            slots->u1.Function = reinterpret_cast<DWORD>(&RecordMessageBox);
-            VirtualProtect(&slots->u1.Function, sizeof(DWORD), old, &old);
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- A host built from raw words ----
@@ -201,7 +179,10 @@ class PluginHost : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_NE(Module(), nullptr) << "ZARVO_PLUGIN must name zarvo.auo";
-        ASSERT_TRUE(PatchMessageBox());
+        // The module's own call of user32!MessageBoxA goes to the recorder.
+        ASSERT_NE(PatchImport(Module(), "USER32.dll", "MessageBoxA",
+                              reinterpret_cast<void*>(&RecordMessageBox)),
+                  nullptr);
     }
     void SetUp() override {
         ASSERT_NE(Module(), nullptr);
