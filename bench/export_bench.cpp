@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
         const double exportTime = timing.Seconds("BM_Export" + arg);
         const double bare = timing.Seconds("BM_ConvertAndWrite" + arg);
         if (exportTime > 0 && bare > 0) {
-            std::printf("  %-28s %.3f\n", kTargets[target], exportTime / bare);
+            std::printf("  %-28s %.3f   (export %.1f fps)\n", kTargets[target], exportTime / bare,
+                        kFrames / exportTime);
         }
     }
     std::remove(kTargets[0]);

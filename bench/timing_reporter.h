@@ -11,6 +11,9 @@
 
 class TimingReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain table, no colour: the figures are meant to be copied.
+    TimingReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
