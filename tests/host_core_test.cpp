@@ -56,6 +56,7 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         {"YUV4MPEG2 W16 H16 C422p10\n", "colour space C422p10"},
         {"YUV4MPEG2 H16 C422\n", "no usable W and H"},
         {"YUV4MPEG2 W15 H16 C422\n", "width 15 is odd"},
+        {"YUV4MPEG2 W65536 H65536 C422\n", "larger than 8192x8192"},
     };
     for (const auto& c : cases) {
         FILE* f = StreamOf(c.first);

@@ -1,6 +1,7 @@
 #include "tools/zarvo-host/y4m_reader.h"
 
 #include <cstdlib>
+#include <new>
 #include <sstream>
 
 void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
@@ -52,8 +53,14 @@ bool Y4mReader::Open(FILE* stream, std::string& error) {
         default: break;  // frame rate, interlacing, aspect, extensions
         }
     }
-    if (width_ <= 0 || height_ <= 0 || width_ > 65536 || height_ > 65536) {
+    if (width_ <= 0 || height_ <= 0) {
         error = "YUV4MPEG2 header has no usable W and H";
+        return false;
+    }
+    // A header alone must not make the host reserve gigabytes.
+    if (width_ > kMaxSide || height_ > kMaxSide) {
+        error = "YUV4MPEG2 frame " + std::to_string(width_) + "x" + std::to_string(height_) +
+                " is larger than " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
         return false;
     }
     if (colourSpace != "422") {
@@ -65,7 +72,12 @@ bool Y4mReader::Open(FILE* stream, std::string& error) {
         error = "YUV4MPEG2 4:2:2 width " + std::to_string(width_) + " is odd";
         return false;
     }
-    planes_.resize(static_cast<size_t>(width_) * height_ * 2);
+    try {
+        planes_.resize(static_cast<size_t>(width_) * height_ * 2);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for a " + std::to_string(width_) + "x" + std::to_string(height_) + " frame";
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@ void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
 class Y4mReader {
 public:
     enum Result { Frame, End, Error };
+    // The largest width or height accepted: 8K and more, not a header's whim.
+    static constexpr int32_t kMaxSide = 8192;
 
     // Reads the stream header. False, with the reason in `error`, when it is
     // not YUV4MPEG2 4:2:2 of an even width.
