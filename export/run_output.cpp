@@ -37,7 +37,7 @@ const char* WriteFrames(const ExportRequest* request, int32_t width, int32_t hei
 
 }  // namespace
 
-int32_t ZARVO_CDECL RunOutput(const ExportRequest* request) {
+int32_t ZARVO_CDECL RunOutput(const ExportRequest* request) noexcept {
     const int32_t width = request->width;
     const int32_t height = request->height;
     if (!IsExportableSize(width, height)) {

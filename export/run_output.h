@@ -7,6 +7,6 @@
 // Writes every frame of the export, converted to planar 4:2:0, back to back
 // into request->outputPath. Returns 1 when the export finished or the user
 // stopped it, 0 when it was refused or failed (after one error box).
-int32_t ZARVO_CDECL RunOutput(const ExportRequest* request);
+int32_t ZARVO_CDECL RunOutput(const ExportRequest* request) noexcept;
 
 #endif
