@@ -57,9 +57,7 @@ EndGuardedBuffer::~EndGuardedBuffer() { VirtualFree(block_, 0, MEM_RELEASE); }
 
 // An exact heap block: AddressSanitizer reports any read past its end.
 EndGuardedBuffer::EndGuardedBuffer(size_t size)
-    : blockSize_(size), data_(new uint8_t[size == 0 ? 1 : size]), size_(size) {
-    block_ = data_;
-}
+    : data_(new uint8_t[size == 0 ? 1 : size]), size_(size) {}
 
 EndGuardedBuffer::~EndGuardedBuffer() { delete[] data_; }
 

@@ -29,7 +29,7 @@ public:
     size_t size() const { return size_; }
 
 private:
-    void* block_ = nullptr;
+    void* block_ = nullptr;  // Windows: the pages, guard page included
     size_t blockSize_ = 0;
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
