@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,72 @@ TEST_F(PluginHost, ImportsOnlySystemDlls) {
         EXPECT_TRUE(ok) << "imports " << name;
     }
     EXPECT_GT(dlls, 0);
+}
+
+// Every function the module imports. Each is in KERNEL32, msvcrt and USER32
+// of every 32-bit Windows from XP SP3 on, so the host can load the module
+// there; a new import is a deliberate change, checked against that before it
+// is added here.
+const std::map<std::string, std::set<std::string>> kPinnedImports = {
+    {"KERNEL32.dll",
+     {"DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary", "GetLastError",
+      "GetModuleHandleA", "GetProcAddress", "InitializeCriticalSection", "LeaveCriticalSection",
+      "LoadLibraryA", "Sleep", "TlsGetValue", "VirtualProtect", "VirtualQuery"}},
+    {"msvcrt.dll",
+     {"_amsg_exit", "_initterm", "_iob", "_lock", "_unlock", "abort", "calloc", "fclose", "fflush",
+      "fopen", "free", "fwrite", "malloc", "realloc", "strlen", "strncmp", "vfprintf"}},
+    {"USER32.dll", {"MessageBoxA"}},
+};
+
+// The module as the release ZIP holds it, stripped, must stay this small.
+constexpr long kReleasedSizeBudget = 20 * 1024;
+
+std::map<std::string, std::set<std::string>> ModuleImports() {
+    std::map<std::string, std::set<std::string>> imports;
+    const IMAGE_DATA_DIRECTORY& dir =
+        NtHeaders()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = AtRva<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name != 0; ++d) {
+        std::set<std::string>& names = imports[AtRva<char>(d->Name)];
+        for (auto* t = AtRva<IMAGE_THUNK_DATA32>(d->OriginalFirstThunk); t->u1.AddressOfData != 0; ++t) {
+            names.insert(IMAGE_SNAP_BY_ORDINAL32(t->u1.Ordinal)
+                             ? "#" + std::to_string(IMAGE_ORDINAL32(t->u1.Ordinal))
+                             : std::string(reinterpret_cast<const char*>(
+                                   AtRva<IMAGE_IMPORT_BY_NAME>(t->u1.AddressOfData)->Name)));
+        }
+    }
+    return imports;
+}
+
+// Names in `a` that `b` lacks, DLL by DLL: "KERNEL32.dll!GetTickCount64 ...".
+std::string Missing(const std::map<std::string, std::set<std::string>>& a,
+                    const std::map<std::string, std::set<std::string>>& b) {
+    std::string out;
+    for (const auto& [dll, names] : a) {
+        const auto other = b.find(dll);
+        for (const std::string& name : names) {
+            if (other == b.end() || other->second.count(name) == 0) out += dll + "!" + name + " ";
+        }
+    }
+    return out;
+}
+
+TEST_F(PluginHost, ImportsExactlyThePinnedFunctions) {
+    const auto imports = ModuleImports();
+    EXPECT_EQ(Missing(imports, kPinnedImports), "") << "imports that are not pinned";
+    EXPECT_EQ(Missing(kPinnedImports, imports), "") << "pinned imports no longer used";
+}
+
+TEST_F(PluginHost, ReleasedModuleFitsItsSizeBudget) {
+    const char* path = std::getenv("ZARVO_RELEASED_PLUGIN");
+    ASSERT_NE(path, nullptr) << "ZARVO_RELEASED_PLUGIN must name the stripped zarvo.auo";
+    FILE* f = std::fopen(path, "rb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    std::printf("released zarvo.auo: %ld bytes (budget %ld)\n", size, kReleasedSizeBudget);
+    RecordProperty("released_bytes", static_cast<int>(size));
+    EXPECT_LE(size, kReleasedSizeBudget);
 }
 
 std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* key) {
