@@ -1,8 +1,17 @@
 #!/bin/sh
-# wine-run.sh PREFIX PROGRAM [ARGS...]   runs a Windows program under Wine
-# wine-run.sh PREFIX --init              creates the prefix and waits for it
+# wine-run.sh PREFIX PROGRAM [ARGS...]  runs a Windows program under Wine
+# wine-run.sh PREFIX --start            starts the prefix's persistent server,
+#                                       making the prefix first if need be
+# wine-run.sh PREFIX --stop             stops that server and every program
+#                                       of the prefix
 #
 # A prefix of the build's own keeps runs quiet and the user's home untouched.
+# One persistent server for a whole test run: each program then starts in a
+# fraction of a second, and Wine's background programs (started once, by
+# --start, with their streams on /dev/null) hold no pipe of a caller open.
+#
+# Every call is bounded: a program by ZARVO_WINE_TIMEOUT seconds (default
+# 300), --start and --stop by their own limits, each failure saying which.
 set -eu
 export WINEPREFIX="$1"
 shift
@@ -10,8 +19,35 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 # No prompts to install the .NET and HTML runtimes into a fresh prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-if [ "${1:-}" = "--init" ]; then
-    wineboot --init
-    exec wineserver --wait
-fi
-exec wine "$@"
+
+bounded() {
+    limit=$1
+    shift
+    status=0
+    timeout --kill-after=10 "$limit" "$@" </dev/null >/dev/null 2>&1 || status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "wine-run.sh: '$*' for $WINEPREFIX did not end within $limit s" >&2
+    fi
+    return "$status"
+}
+
+case "${1:-}" in
+--start)
+    mkdir -p "$WINEPREFIX"
+    # Fails harmlessly when the server already runs.
+    bounded 30 wineserver --persistent || true
+    if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
+        bounded 300 wineboot --init || { echo "wine-run.sh: wineboot --init failed" >&2; exit 1; }
+        touch "$WINEPREFIX/.prefix-ready"
+    fi
+    ;;
+--stop)
+    bounded 60 wineserver --kill || true
+    ;;
+*)
+    # exec, so that a signal sent to this script's process reaches the
+    # program: timeout passes it on. In the foreground, so that Ctrl-C at a
+    # terminal reaches it as well.
+    exec timeout --foreground --kill-after=10 "${ZARVO_WINE_TIMEOUT:-300}" wine "$@"
+    ;;
+esac

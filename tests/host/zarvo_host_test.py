@@ -5,13 +5,16 @@ programs:
   ZARVO_HOST      zarvo-host.exe
   ZARVO_WORK      a folder for inputs and outputs
 """
+import collections
 import ctypes
 import ctypes.util
 import os
 import pty
 import re
+import select
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -20,6 +23,12 @@ HOST = os.environ["ZARVO_HOST"]
 WORK = os.environ["ZARVO_WORK"]
 
 CAPTION = "zarvo 出力エラー"
+
+# Every wait on a Wine program is bounded, and a program that overruns fails
+# its test with a message that names the call.
+TIMEOUT = 60
+
+Result = collections.namedtuple("Result", "returncode stdout stderr")
 
 
 def work(name):
@@ -30,9 +39,87 @@ def host_command(*args):
     return WINE + [HOST] + list(args)
 
 
-def run_host(*args, stdin=None, timeout=120):
-    return subprocess.run(host_command(*args), input=stdin, capture_output=True,
-                          timeout=timeout)
+def describe(args):
+    return "zarvo-host " + " ".join(args)
+
+
+class Captured:
+    """A program's standard output and error, captured through files: Wine's
+    background programs may inherit a pipe and hold it open long after the
+    program itself has ended."""
+
+    def __enter__(self):
+        self.out, self.err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+        return self
+
+    def __exit__(self, *exc):
+        self.out.close()
+        self.err.close()
+
+    def read(self, stream):
+        stream.seek(0)
+        return stream.read()
+
+
+def wait_for(process, args, timeout=TIMEOUT):
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise AssertionError(f"{describe(args)} did not end within {timeout} s") from None
+
+
+class FifoReader:
+    """The reading end of a FIFO, every read bounded by TIMEOUT: opened at
+    once, without waiting for a writer that may never come."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        os.close(self.fd)
+
+    def read(self, count=None):
+        """`count` bytes, or with None everything until the writer closes."""
+        got = b""
+        deadline = time.monotonic() + TIMEOUT
+        while count is None or len(got) < count:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"no data through the FIFO within {TIMEOUT} s")
+            readable, _, _ = select.select([self.fd], [], [], left)
+            if not readable:
+                continue
+            try:
+                chunk = os.read(self.fd, 65536 if count is None else count - len(got))
+            except BlockingIOError:
+                continue
+            if not chunk:
+                if got or count is None:
+                    break
+                time.sleep(0.01)  # no writer has come yet
+                continue
+            got += chunk
+        return got
+
+
+def run_host(*args, stdin=None, timeout=TIMEOUT):
+    """Runs zarvo-host to the end. `stdin`: bytes fed through a pipe, or None."""
+    with Captured() as captured:
+        process = subprocess.Popen(host_command(*args), stdout=captured.out, stderr=captured.err,
+                                   stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL)
+        if stdin is not None:
+            try:
+                process.stdin.write(stdin)
+                process.stdin.close()
+            except BrokenPipeError:
+                pass
+        status = wait_for(process, args, timeout)
+        return Result(status, captured.read(captured.out), captured.read(captured.err))
 
 
 def ffmpeg(*args):
@@ -152,12 +239,14 @@ class ZarvoHost(unittest.TestCase):
                          "about:       zarvo 出力 ver. 0.1.0 by Trelvik\n")
 
     def test_progress_bar_on_a_terminal(self):
+        args = ["--size", "1920x1088", "--frames", "200", "NUL"]
         leader, follower = pty.openpty()
-        process = subprocess.Popen(host_command("--size", "1920x1088", "--frames", "200", "NUL"),
-                                   stdout=follower, stderr=follower)
+        process = subprocess.Popen(host_command(*args), stdout=follower, stderr=follower,
+                                   stdin=subprocess.DEVNULL)
         os.close(follower)
         seen = b""
-        while True:
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
             try:
                 chunk = os.read(leader, 65536)
             except OSError:
@@ -165,11 +254,11 @@ class ZarvoHost(unittest.TestCase):
             if not chunk:
                 break
             seen += chunk
-        process.wait(timeout=120)
+        status = wait_for(process, args)
         os.close(leader)
         # The console draws with escape sequences; the words are what count.
         text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen).decode("utf-8", "replace")
-        self.assertEqual(process.returncode, 0, text)
+        self.assertEqual(status, 0, text)
         self.assertRegex(text, r"\[[#-]{30}\] \d+/200 +\d+%  [0-9.]+ fps  \d+:\d\d left")
         self.assertIn("exported", text)
 
@@ -237,26 +326,28 @@ class ZarvoHost(unittest.TestCase):
     def test_ctrl_c_keeps_the_frames_read_so_far(self):
         frame = len(b"FRAME\n") + 2 * 320 * 240
         header = len(self.six) - 6 * frame
-        process = subprocess.Popen(host_command("--input", "-", self.output),
-                                   stdin=subprocess.PIPE, stderr=subprocess.PIPE)
-        process.stdin.write(self.six[:header + 3 * frame])
-        process.stdin.flush()
-        # Frames 0 and 1 are written; the host waits for the frame after 2.
-        self.wait_for_size(2 * self.frame_bytes - 4096)
-        time.sleep(0.5)
-        process.send_signal(signal.SIGINT)
-        # Windows runs the Ctrl-C handler on a thread of its own; give it
-        # time before the input ends and the export could finish.
-        try:
-            process.wait(timeout=2)
-        except subprocess.TimeoutExpired:
-            pass
-        try:
-            process.stdin.close()
-        except BrokenPipeError:
-            pass
-        self.assertEqual(process.wait(timeout=60), 130)
-        self.assertIn(b"interrupted", process.stderr.read())
+        args = ["--input", "-", self.output]
+        with Captured() as captured:
+            process = subprocess.Popen(host_command(*args), stdin=subprocess.PIPE,
+                                       stdout=captured.out, stderr=captured.err)
+            process.stdin.write(self.six[:header + 3 * frame])
+            process.stdin.flush()
+            # Frames 0 and 1 are written; the host waits for the frame after 2.
+            self.wait_for_size(2 * self.frame_bytes - 4096)
+            time.sleep(0.5)
+            process.send_signal(signal.SIGINT)
+            # Windows runs the Ctrl-C handler on a thread of its own; give it
+            # time before the input ends and the export could finish.
+            try:
+                process.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
+            try:
+                process.stdin.close()
+            except BrokenPipeError:
+                pass
+            self.assertEqual(wait_for(process, args), 130)
+            self.assertIn(b"interrupted", captured.read(captured.err))
         self.assertEqual(os.path.getsize(self.output), 3 * self.frame_bytes)
 
     def test_ctrl_c_stops_the_plugin_through_abort_requested(self):
@@ -266,17 +357,20 @@ class ZarvoHost(unittest.TestCase):
         if os.path.exists(fifo):
             os.remove(fifo)
         os.mkfifo(fifo)
-        process = subprocess.Popen(host_command("--size", "64x32", "--frames", "1000000", fifo),
-                                   stderr=subprocess.PIPE)
-        with open(fifo, "rb") as pipe:
-            got = pipe.read(10 * 3072)
-            time.sleep(1)
-            process.send_signal(signal.SIGINT)
-            got += pipe.read()
-        self.assertEqual(process.wait(timeout=60), 130)
+        args = ["--size", "64x32", "--frames", "1000000", fifo]
+        with Captured() as captured:
+            process = subprocess.Popen(host_command(*args), stdin=subprocess.DEVNULL,
+                                       stdout=captured.out, stderr=captured.err)
+            with FifoReader(fifo) as pipe:
+                got = pipe.read(10 * 3072)
+                time.sleep(1)
+                process.send_signal(signal.SIGINT)
+                got += pipe.read()
+            self.assertEqual(wait_for(process, args), 130)
+            stderr = captured.read(captured.err).decode()
         self.assertEqual(len(got) % 3072, 0, "whole frames only")
         self.assertLess(len(got), 1000 * 3072)
-        self.assertRegex(process.stderr.read().decode(), r"interrupted: \d+ frames")
+        self.assertRegex(stderr, r"interrupted: \d+ frames")
 
     def wait_for_size(self, size):
         deadline = time.monotonic() + 60
