@@ -13,7 +13,11 @@
 # Every call is bounded: a program by ZARVO_WINE_TIMEOUT seconds (default
 # 300), --start and --stop by their own limits, each failure saying which.
 set -eu
-export WINEPREFIX="$1"
+# Wine wants the prefix as an absolute path.
+case "$1" in
+/*) export WINEPREFIX="$1" ;;
+*) export WINEPREFIX="$PWD/$1" ;;
+esac
 shift
 export WINEARCH=win32
 export WINEDEBUG=-all
@@ -36,9 +40,14 @@ case "${1:-}" in
     mkdir -p "$WINEPREFIX"
     # Fails harmlessly when the server already runs.
     bounded 30 wineserver --persistent || true
+    # Makes the prefix the first time; after that, starts the background
+    # programs (services, devices, the desktop) here, with their streams on
+    # /dev/null, before a test program would start them holding its own.
     if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
         bounded 300 wineboot --init || { echo "wine-run.sh: wineboot --init failed" >&2; exit 1; }
         touch "$WINEPREFIX/.prefix-ready"
+    else
+        bounded 120 wineboot || { echo "wine-run.sh: wineboot failed" >&2; exit 1; }
     fi
     ;;
 --stop)

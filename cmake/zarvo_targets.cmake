@@ -3,8 +3,11 @@
 # What every target of the project's own code gets: sources include each
 # other from the top ("convert/frame_converters.h"), warnings on, and the
 # sanitizers or fuzzing coverage when the preset asks for them.
+# Generated headers ("plugin/zarvo_version.h") sit in the build tree's
+# generated/ folder.
+set(ZARVO_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 add_library(zarvo_code_options INTERFACE)
-target_include_directories(zarvo_code_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_include_directories(zarvo_code_options INTERFACE ${PROJECT_SOURCE_DIR} ${ZARVO_GENERATED_DIR})
 target_compile_options(zarvo_code_options INTERFACE -Wall -Wextra)
 if(ZARVO_SANITIZE)
   target_compile_options(zarvo_code_options INTERFACE
@@ -20,7 +23,7 @@ endif()
 # type at run time and is never unwound through. Compiled so, it needs
 # neither libstdc++ nor the unwinder, and zarvo.auo carries only itself.
 add_library(zarvo_module_options INTERFACE)
-target_include_directories(zarvo_module_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_include_directories(zarvo_module_options INTERFACE ${PROJECT_SOURCE_DIR} ${ZARVO_GENERATED_DIR})
 target_compile_options(zarvo_module_options INTERFACE
   -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
 

@@ -8,8 +8,8 @@ void ConvertYuy2ToPlanar(uint8_t* destination, const uint8_t* source,
     const ptrdiff_t pairRows = height / 2;
     const ptrdiff_t pairColumns = width / 2;
     uint8_t* const lumaPlane = destination;
-    uint8_t* const cbPlane = destination + w * height;
-    uint8_t* const crPlane = cbPlane + w * height / 4;
+    uint8_t* const cbPlane = destination + PlanarCbOffset(width, height);
+    uint8_t* const crPlane = destination + PlanarCrOffset(width, height);
 
     for (ptrdiff_t k = 0; k < pairRows; ++k) {
         const uint8_t* upper = source + 2 * w * (2 * k);

@@ -45,10 +45,9 @@ inline void StoreLuma16(uint8_t* luma, const uint8_t* source, __m64 lowByteMask)
 void ConvertYuy2ToPlanarMmx(uint8_t* destination, const uint8_t* source,
                             int32_t width, int32_t height) {
     const ptrdiff_t rowBytes = 2 * static_cast<ptrdiff_t>(width);
-    const ptrdiff_t lumaBytes = static_cast<ptrdiff_t>(width) * height;
     uint8_t* luma = destination;
-    uint8_t* cb = destination + lumaBytes;
-    uint8_t* cr = cb + lumaBytes / 4;
+    uint8_t* cb = destination + PlanarCbOffset(width, height);
+    uint8_t* cr = destination + PlanarCrOffset(width, height);
     const uint8_t* src = source;
 
     const __m64 minusOne = _mm_cmpeq_pi8(_mm_setzero_si64(), _mm_setzero_si64());

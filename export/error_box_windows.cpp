@@ -5,8 +5,6 @@
 
 #include "export/error_texts.h"
 
-static_assert(ErrorBoxStyle == MB_ICONERROR, "the error box shows the error icon");
-
 void ShowError(const char* text) {
-    MessageBoxA(nullptr, text, ErrorCaption, ErrorBoxStyle);
+    MessageBoxA(nullptr, text, ErrorCaption, MB_ICONERROR);
 }

@@ -2,11 +2,8 @@
 #ifndef ZARVO_PLUGIN_PLUGIN_TEXTS_H
 #define ZARVO_PLUGIN_PLUGIN_TEXTS_H
 
-#include <cstddef>
-
 extern const char PluginName[];         // zarvo 出力
 extern const char PluginFileFilter[];   // "zarvo (*.zarvo)", "*.zarvo", ""
-extern const size_t PluginFileFilterBytes;  // including every NUL
 extern const char PluginInformation[];  // zarvo 出力 ver. 0.1.0 by Trelvik
 
 #endif

@@ -1,19 +1,21 @@
 #!/bin/sh
-# check_package.sh BUILD_DIR RELEASED_DIR: builds the release ZIP with cpack
-# and checks that it holds the module, the host, the README and the licence,
-# and that its module is byte for byte the stripped install in RELEASED_DIR.
+# check_package.sh BUILD_DIR RELEASED_DIR NAME: builds the release ZIP
+# NAME.zip with cpack, checks that it holds the module, the host, the README
+# and the licence, and that its module is byte for byte the stripped install
+# in RELEASED_DIR.
 set -eu
 released=$2
 cd "$1"
 cpack -G ZIP >/dev/null
-zip=zarvo-0.1.0-win32.zip
+name=$3
+zip=$name.zip
 listing=$(cmake -E tar tf "$zip")
 echo "$listing"
 for f in zarvo.auo zarvo-host.exe README.md LICENSE; do
-    echo "$listing" | grep -q "^zarvo-0.1.0-win32/$f\$" || { echo "missing $f" >&2; exit 1; }
+    echo "$listing" | grep -q "^$name/$f\$" || { echo "missing $f" >&2; exit 1; }
 done
 unpacked=package-check
 rm -rf "$unpacked" && mkdir "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "../$zip")
-cmp "$unpacked/zarvo-0.1.0-win32/zarvo.auo" "$released/zarvo.auo"
+cmp "$unpacked/$name/zarvo.auo" "$released/zarvo.auo"
 echo "zarvo.auo in the package: $(wc -c < "$released/zarvo.auo") bytes, as released"

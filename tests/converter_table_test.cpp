@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "convert/frame_converters.h"
@@ -19,8 +20,14 @@ std::ostream& operator<<(std::ostream& out, const FrameSize& s) {
     return out << s.width << "x" << s.height;
 }
 
-const FrameSize kSizes[] = {{16, 16}, {32, 16}, {16, 32},  {48, 32},
-                            {64, 48}, {720, 480}, {1920, 1088}};
+// Real sizes, and the smallest the block routine takes: one block a row,
+// one or two row pairs.
+const FrameSize kSizes[] = {{16, 16}, {32, 16},  {16, 32},   {48, 32},   {64, 48},
+                            {16, 2},  {16, 4},   {32, 2},    {720, 480}, {1920, 1088}};
+
+// Where the source starts past an aligned address: the host's frames come at
+// any alignment.
+const size_t kMisalignments[] = {0, 1, 2, 4};
 
 // The first differing byte, named by plane, or "" when equal.
 std::string FirstDifference(const std::vector<uint8_t>& expected,
@@ -38,10 +45,11 @@ std::string FirstDifference(const std::vector<uint8_t>& expected,
     return "";
 }
 
-class ConverterTable : public testing::TestWithParam<FrameSize> {};
+class ConverterTable : public testing::TestWithParam<std::tuple<FrameSize, size_t>> {};
 
 TEST_P(ConverterTable, BlockRoutineMatchesPortableOnRandomFrames) {
-    const FrameSize s = GetParam();
+    const FrameSize s = std::get<0>(GetParam());
+    const size_t misalignment = std::get<1>(GetParam());
     const size_t packedBytes = static_cast<size_t>(PackedFrameBytes(s.width, s.height));
     const size_t planarBytes = static_cast<size_t>(PlanarFrameBytes(s.width, s.height));
 
@@ -49,7 +57,7 @@ TEST_P(ConverterTable, BlockRoutineMatchesPortableOnRandomFrames) {
         const uint32_t seed = TestSeed() + round * 7919u + static_cast<uint32_t>(s.width * 31 + s.height);
         SCOPED_TRACE(SeedNote(seed));
         // The source ends where its memory ends, so an over-read faults.
-        EndGuardedBuffer source(packedBytes);
+        EndGuardedBuffer source(packedBytes, misalignment);
         const std::vector<uint8_t> frame = RandomPackedFrame(s.width, s.height, seed);
         std::memcpy(source.data(), frame.data(), packedBytes);
 
@@ -64,22 +72,33 @@ TEST_P(ConverterTable, BlockRoutineMatchesPortableOnRandomFrames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ConverterTable, testing::ValuesIn(kSizes),
-                         [](const testing::TestParamInfo<FrameSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+INSTANTIATE_TEST_SUITE_P(Sizes, ConverterTable,
+                         testing::Combine(testing::ValuesIn(kSizes), testing::ValuesIn(kMisalignments)),
+                         [](const testing::TestParamInfo<std::tuple<FrameSize, size_t>>& info) {
+                             const FrameSize s = std::get<0>(info.param);
+                             return std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                    "_at" + std::to_string(std::get<1>(info.param));
+                         });
+
+class EveryEntry : public testing::TestWithParam<int> {};
+
+// The largest sums: no 16-bit lane or byte may overflow.
+TEST_P(EveryEntry, KeepsAnAllWhiteFrameWhite) {
+    std::vector<uint8_t> source(2 * 48 * 32, 255);
+    GuardedDestination destination(48 * 32 * 3 / 2, 0);
+    FrameConverters[GetParam()](destination.data(), source.data(), 48, 32);
+    EXPECT_EQ(destination.Frame(), std::vector<uint8_t>(48 * 32 * 3 / 2, 255));
+    EXPECT_EQ(destination.FirstChangedGuard(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, EveryEntry, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Portable") : std::string("Block");
                          });
 
 TEST(ConverterTableLayout, EntriesAreThePortableThenTheBlockRoutine) {
     EXPECT_EQ(FrameConverters[0], &ConvertYuy2ToPlanar);
     EXPECT_EQ(FrameConverters[1], &ConvertYuy2ToPlanarMmx);
-}
-
-TEST(BlockRoutine, AllWhiteStaysWhite) {
-    std::vector<uint8_t> source(2 * 48 * 32, 255);
-    GuardedDestination destination(48 * 32 * 3 / 2, 0);
-    ConvertYuy2ToPlanarMmx(destination.data(), source.data(), 48, 32);
-    EXPECT_EQ(destination.Frame(), std::vector<uint8_t>(48 * 32 * 3 / 2, 255));
 }
 
 TEST(X87StateCheck, SeesMmxLeftInUse) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/checked_call.h"
 #include "tests/support/shift_jis.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/test_frames.h"
 #include "tests/support/x87_state.h"
 #include "tools/zarvo-host/import_patch.h"
@@ -22,13 +24,16 @@ namespace {
 
 // ---- The module and its PE headers ----
 
-HMODULE Module() {
-    static HMODULE module = [] {
-        const char* path = std::getenv("ZARVO_PLUGIN");
-        return path != nullptr ? LoadLibraryA(path) : nullptr;
-    }();
-    return module;
+HMODULE module = nullptr;
+
+// Loads zarvo.auo, and sends its own calls of user32!MessageBoxA to the
+// recorder below.
+bool LoadModule();
+void UnloadModule() {
+    FreeLibrary(module);
+    module = nullptr;
 }
+HMODULE Module() { return module; }
 
 const uint8_t* Image() { return reinterpret_cast<const uint8_t*>(Module()); }
 
@@ -45,10 +50,17 @@ bool InImage(const void* p) {
     return b >= Image() && b < Image() + NtHeaders()->OptionalHeader.SizeOfImage;
 }
 
-typedef const uint32_t*(__cdecl* GetTableCall)();
-GetTableCall GetTable() {
-    return reinterpret_cast<GetTableCall>(
-        reinterpret_cast<void*>(GetProcAddress(Module(), "GetOutputPluginTable")));
+const void* GetTableEntry() {
+    return reinterpret_cast<const void*>(GetProcAddress(Module(), "GetOutputPluginTable"));
+}
+
+// Every call into the module is a checked one: a fault names the registers
+// or the stack pointer the call broke.
+const uint32_t* GetTable() {
+    std::string faults;
+    const uint32_t table = CheckedCall(GetTableEntry(), 0, faults);
+    EXPECT_EQ(faults, "") << "GetOutputPluginTable broke the calling convention";
+    return reinterpret_cast<const uint32_t*>(table);
 }
 
 // ---- Error boxes, caught at the module's import of MessageBoxA ----
@@ -88,6 +100,12 @@ struct Host {
     int32_t nullFrameAt = -1;
     std::vector<uint8_t> frame;
     int x87Faults = 0;
+    // The stack pointer at the first call of each callback: the module calls
+    // each from one place in its frame loop, so every later call of it must
+    // find the stack just there. A module that took the callbacks for
+    // callee-cleans functions drifts by their arguments' size each frame.
+    uint32_t stackAt[3] = {0, 0, 0};
+    std::string stackFaults;
 } host;
 
 std::vector<uint8_t> HostFrame(int32_t index) {
@@ -98,23 +116,88 @@ void CheckX87() {
     if (X87TagWord() != 0xFFFF || !X87ArithmeticIsRight()) ++host.x87Faults;
 }
 
-extern "C" int32_t __cdecl AbortRequested() {
+void CheckStack(int kind, const char* name, uint32_t stack) {
+    if (host.stackAt[kind] == 0) {
+        host.stackAt[kind] = stack;
+    } else if (host.stackAt[kind] != stack && host.stackFaults.empty()) {
+        host.stackFaults = std::string(name) + " called with the stack " +
+                           std::to_string(static_cast<int32_t>(stack - host.stackAt[kind])) +
+                           " bytes from where its first call found it";
+    }
+}
+
+}  // namespace
+
+// The module calls the host through these entries: each notes the stack
+// pointer it was called with, passes the arguments on, and on return spoils
+// ECX and EDX, which a cdecl callee may, so that a module that kept a value
+// there across the call goes wrong.
+extern "C" int32_t AbortRequestedChecked(uint32_t stack);
+extern "C" int32_t ReportProgressChecked(uint32_t stack, int32_t current, int32_t total);
+extern "C" void* FetchFrameChecked(uint32_t stack, int32_t index, uint32_t format);
+extern "C" int32_t AbortRequestedEntry();
+extern "C" int32_t ReportProgressEntry(int32_t current, int32_t total);
+extern "C" void* FetchFrameEntry(int32_t index, uint32_t format);
+
+asm(R"(
+    .text
+    .globl _AbortRequestedEntry
+_AbortRequestedEntry:
+    movl %esp, %eax
+    pushl %eax
+    call _AbortRequestedChecked
+    addl $4, %esp
+    movl $0xC0C0C0C1, %ecx
+    movl $0xD0D0D0D1, %edx
+    ret
+
+    .globl _ReportProgressEntry
+_ReportProgressEntry:
+    movl %esp, %eax
+    pushl 8(%eax)
+    pushl 4(%eax)
+    pushl %eax
+    call _ReportProgressChecked
+    addl $12, %esp
+    movl $0xC0C0C0C1, %ecx
+    movl $0xD0D0D0D1, %edx
+    ret
+
+    .globl _FetchFrameEntry
+_FetchFrameEntry:
+    movl %esp, %eax
+    pushl 8(%eax)
+    pushl 4(%eax)
+    pushl %eax
+    call _FetchFrameChecked
+    addl $12, %esp
+    movl $0xC0C0C0C1, %ecx
+    movl $0xD0D0D0D1, %edx
+    ret
+)");
+
+extern "C" int32_t AbortRequestedChecked(uint32_t stack) {
     CheckX87();
+    CheckStack(0, "abortRequested", stack);
     host.calls.push_back({'a', 0, 0});
     return host.abortCalls++ == host.abortOnCall ? 1 : 0;
 }
-extern "C" int32_t __cdecl ReportProgress(int32_t current, int32_t total) {
+extern "C" int32_t ReportProgressChecked(uint32_t stack, int32_t current, int32_t total) {
     CheckX87();
+    CheckStack(1, "reportProgress", stack);
     host.calls.push_back({'p', current, total});
     return 0;
 }
-extern "C" void* __cdecl FetchFrame(int32_t index, uint32_t format) {
+extern "C" void* FetchFrameChecked(uint32_t stack, int32_t index, uint32_t format) {
     CheckX87();
+    CheckStack(2, "fetchFrame", stack);
     host.calls.push_back({'f', index, static_cast<int32_t>(format)});
     if (index == host.nullFrameAt) return nullptr;
     host.frame = HostFrame(index);
     return host.frame.data();
 }
+
+namespace {
 
 // The request as the host lays it out: words at byte offsets 4, 8, 20, 44,
 // 56, 60 and 72; every other word poisoned.
@@ -124,13 +207,11 @@ std::vector<uint32_t> Request(int32_t width, int32_t height, int32_t frames, con
     words[8 / 4] = static_cast<uint32_t>(height);
     words[20 / 4] = static_cast<uint32_t>(frames);
     words[44 / 4] = reinterpret_cast<uint32_t>(path);
-    words[56 / 4] = reinterpret_cast<uint32_t>(&AbortRequested);
-    words[60 / 4] = reinterpret_cast<uint32_t>(&ReportProgress);
-    words[72 / 4] = reinterpret_cast<uint32_t>(&FetchFrame);
+    words[56 / 4] = reinterpret_cast<uint32_t>(&AbortRequestedEntry);
+    words[60 / 4] = reinterpret_cast<uint32_t>(&ReportProgressEntry);
+    words[72 / 4] = reinterpret_cast<uint32_t>(&FetchFrameEntry);
     return words;
 }
-
-typedef int32_t(__cdecl* OutputEntryCall)(void* request);
 
 std::vector<Call> FullRun(int32_t count, int32_t total) {
     std::vector<Call> calls;
@@ -161,44 +242,36 @@ std::vector<uint8_t> Reference(const std::vector<uint8_t>& in, int32_t w, int32_
     return out;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-std::string Temp(const std::string& name) {
-    const std::string path = testing::TempDir() + "zarvo-host-" + name;
-    std::remove(path.c_str());
-    return path;
+bool LoadModule() {
+    const char* path = std::getenv("ZARVO_PLUGIN");
+    module = path != nullptr ? LoadLibraryA(path) : nullptr;
+    return module != nullptr && PatchImport(module, "USER32.dll", "MessageBoxA",
+                                            reinterpret_cast<void*>(&RecordMessageBox)) != nullptr;
 }
 
 class PluginHost : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_NE(Module(), nullptr) << "ZARVO_PLUGIN must name zarvo.auo";
-        // The module's own call of user32!MessageBoxA goes to the recorder.
-        ASSERT_NE(PatchImport(Module(), "USER32.dll", "MessageBoxA",
-                              reinterpret_cast<void*>(&RecordMessageBox)),
-                  nullptr);
+        ASSERT_TRUE(LoadModule()) << "ZARVO_PLUGIN must name zarvo.auo, which imports MessageBoxA";
     }
+    static void TearDownTestSuite() { UnloadModule(); }
     void SetUp() override {
         ASSERT_NE(Module(), nullptr);
         host = Host();
         boxes.clear();
-        table_ = GetTable()();
-        entry_ = reinterpret_cast<OutputEntryCall>(table_[6]);
+        table_ = GetTable();
+        entry_ = reinterpret_cast<const void*>(table_[6]);
     }
     int32_t Export(int32_t width, int32_t height, int32_t frames, const char* path) {
         host.width = width;
         host.height = height;
         std::vector<uint32_t> request = Request(width, height, frames, path);
         const std::vector<uint32_t> before = request;
-        const int32_t result = entry_(request.data());
+        std::string faults;
+        const int32_t result = static_cast<int32_t>(
+            CheckedCall(entry_, reinterpret_cast<uint32_t>(request.data()), faults));
+        EXPECT_EQ(faults, "") << "the output entry broke the calling convention";
+        EXPECT_EQ(host.stackFaults, "") << "the module's calls of the host callbacks";
         EXPECT_EQ(request, before) << "the module wrote into the host's request";
         CheckX87();
         EXPECT_EQ(host.x87Faults, 0) << "x87 state dirty in a callback or after the export";
@@ -213,13 +286,36 @@ protected:
     }
 
     const uint32_t* table_ = nullptr;
-    OutputEntryCall entry_ = nullptr;
+    const void* entry_ = nullptr;
 };
+
+// ---- The call checker itself ----
+
+TEST(CheckedCall, NamesWhatTheCalleeBroke) {
+    const struct {
+        const void* function;
+        const char* fault;  // "" for none
+    } cases[] = {
+        {reinterpret_cast<const void*>(&KeepsTheConvention), ""},
+        {reinterpret_cast<const void*>(&ClobbersEbx), "EBX changed"},
+        {reinterpret_cast<const void*>(&ClobbersEbp), "EBP changed"},
+        {reinterpret_cast<const void*>(&PopsItsArgument), "stack pointer off by 4"},
+    };
+    for (const auto& c : cases) {
+        std::string faults;
+        EXPECT_EQ(CheckedCall(c.function, 1234, faults), 1234u);
+        if (*c.fault == '\0') {
+            EXPECT_EQ(faults, "");
+        } else {
+            EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+        }
+    }
+}
 
 // ---- The module as a file ----
 
 TEST_F(PluginHost, ExportsOnlyGetOutputPluginTableByNameAndOrdinalOne) {
-    const void* byName = reinterpret_cast<void*>(GetProcAddress(Module(), "GetOutputPluginTable"));
+    const void* byName = GetTableEntry();
     const void* byOrdinal = reinterpret_cast<void*>(GetProcAddress(Module(), MAKEINTRESOURCEA(1)));
     ASSERT_NE(byName, nullptr);
     EXPECT_EQ(byName, byOrdinal);
@@ -360,8 +456,8 @@ TEST_F(PluginHost, CarriesItsVersionRecord) {
 // ---- The table ----
 
 TEST_F(PluginHost, TableIsTheSameConstantWordsOnEveryCall) {
-    const uint32_t* first = GetTable()();
-    const uint32_t* second = GetTable()();
+    const uint32_t* first = GetTable();
+    const uint32_t* second = GetTable();
     ASSERT_EQ(first, second);
     EXPECT_TRUE(InImage(first));
     MEMORY_BASIC_INFORMATION page;
@@ -391,14 +487,14 @@ TEST_F(PluginHost, TableIsTheSameConstantWordsOnEveryCall) {
 // ---- Exports through the output entry ----
 
 TEST_F(PluginHost, ExportsFramesByteExact) {
-    const std::string path = Temp("exact.zarvo");
+    const std::string path = TempPath("exact.zarvo");
     EXPECT_EQ(Export(720, 480, 3, path.c_str()), 1);
     std::vector<uint8_t> expected;
     for (int32_t i = 0; i < 3; ++i) {
         const std::vector<uint8_t> frame = Reference(HostFrame(i), 720, 480);
         expected.insert(expected.end(), frame.begin(), frame.end());
     }
-    EXPECT_TRUE(ReadAll(path) == expected);
+    EXPECT_TRUE(ReadFile(path) == expected);
     EXPECT_EQ(host.calls, FullRun(3, 3));
     EXPECT_TRUE(boxes.empty());
 }
@@ -407,7 +503,7 @@ TEST_F(PluginHost, RefusesSizesThatAreNotMultiplesOf16) {
     const std::pair<int32_t, int32_t> sizes[] = {{1920, 1080}, {1000, 480}, {0, 480}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
-        const std::string path = Temp("refused.zarvo");
+        const std::string path = TempPath("refused.zarvo");
         boxes.clear();
         host.calls.clear();
         EXPECT_EQ(Export(size.first, size.second, 3, path.c_str()), 0);
@@ -418,34 +514,62 @@ TEST_F(PluginHost, RefusesSizesThatAreNotMultiplesOf16) {
 }
 
 TEST_F(PluginHost, AcceptsFullHdHeight1088) {
-    const std::string path = Temp("1088.zarvo");
+    const std::string path = TempPath("1088.zarvo");
     EXPECT_EQ(Export(1920, 1088, 1, path.c_str()), 1);
-    EXPECT_EQ(ReadAll(path).size(), 1920u * 1088 * 3 / 2);
+    EXPECT_EQ(ReadFile(path).size(), 1920u * 1088 * 3 / 2);
 }
 
-TEST_F(PluginHost, ZeroFramesWriteAnEmptyFile) {
-    const std::string path = Temp("empty.zarvo");
-    EXPECT_EQ(Export(64, 32, 0, path.c_str()), 1);
-    EXPECT_TRUE(host.calls.empty());
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    EXPECT_TRUE(ReadAll(path).empty());
+// No frames at all, and an abort at the very first check: an empty file
+// either way, and success.
+TEST_F(PluginHost, EmptyExportsLeaveAnEmptyFile) {
+    const struct {
+        int32_t frames, abortOnCall;
+        std::vector<Call> calls;
+    } cases[] = {{0, -1, {}}, {10, 0, {{'a', 0, 0}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, abort at check " + std::to_string(c.abortOnCall));
+        const std::string path = TempPath("empty.zarvo");
+        WriteFile(path, {1, 2, 3});
+        host = Host();
+        host.abortOnCall = c.abortOnCall;
+        EXPECT_EQ(Export(64, 32, c.frames, path.c_str()), 1);
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_TRUE(ReadFile(path).empty());
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+// The host may unload the module and load it again, between two exports:
+// the second starts from nothing and finds the same table texts.
+TEST_F(PluginHost, ExportsAgainAfterAnUnloadAndReload) {
+    const std::string first = TempPath("first.zarvo"), second = TempPath("second.zarvo");
+    EXPECT_EQ(Export(32, 16, 2, first.c_str()), 1);
+    UnloadModule();
+    ASSERT_TRUE(LoadModule());
+    host = Host();
+    table_ = GetTable();
+    entry_ = reinterpret_cast<const void*>(table_[6]);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table_[1])), Utf8ToCp932("zarvo 出力"));
+    EXPECT_EQ(Export(32, 16, 2, second.c_str()), 1);
+    EXPECT_EQ(ReadFile(second), ReadFile(first));
+    EXPECT_EQ(ReadFile(second).size(), 2u * 32 * 16 * 3 / 2);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PluginHost, AbortStopsTheExportAndSucceeds) {
-    const std::string path = Temp("abort.zarvo");
+    const std::string path = TempPath("abort.zarvo");
     host.abortOnCall = 2;
     EXPECT_EQ(Export(64, 32, 10, path.c_str()), 1);
     std::vector<Call> expected = FullRun(2, 10);
     expected.push_back({'a', 0, 0});
     EXPECT_EQ(host.calls, expected);
-    EXPECT_EQ(ReadAll(path).size(), 2u * 64 * 32 * 3 / 2);
+    EXPECT_EQ(ReadFile(path).size(), 2u * 64 * 32 * 3 / 2);
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PluginHost, ReportsProgressEveryFiftiethFrame) {
-    const std::string path = Temp("progress.zarvo");
+    const std::string path = TempPath("progress.zarvo");
     EXPECT_EQ(Export(16, 16, 120, path.c_str()), 1);
     EXPECT_EQ(host.calls, FullRun(120, 120));
 }
@@ -463,11 +587,11 @@ TEST_F(PluginHost, DiskFullFailsTheExport) {
 }
 
 TEST_F(PluginHost, NullFrameFailsTheExport) {
-    const std::string path = Temp("null.zarvo");
+    const std::string path = TempPath("null.zarvo");
     host.nullFrameAt = 1;
     EXPECT_EQ(Export(32, 16, 4, path.c_str()), 0);
     ExpectOneBox("フレームを取得できませんでした");
-    EXPECT_EQ(ReadAll(path).size(), 32u * 16 * 3 / 2);
+    EXPECT_EQ(ReadFile(path).size(), 32u * 16 * 3 / 2);
 }
 
 TEST_F(PluginHost, UnopenablePathFailsTheExport) {

@@ -11,17 +11,18 @@
 
 namespace {
 
-TEST(PluginTable, ProbeSetsHasMmxFromTheProcessor) {
-    __builtin_cpu_init();
-    const int32_t expected = __builtin_cpu_supports("mmx") ? 1 : 0;
+// Every x86-64 processor has MMX, and these tests run on one, natively or
+// as the 32-bit build under Wine: a probe that reads the wrong register or
+// bit, or never writes HasMmx, answers 0 here.
+TEST(PluginTable, ProbeFindsMmxAndEveryCallGivesTheSameTable) {
     for (int32_t before : {0, 1}) {
         HasMmx = before;
         const OutputPluginTable* first = GetOutputPluginTable();
-        EXPECT_EQ(HasMmx, expected);
+        EXPECT_EQ(HasMmx, 1);
         const OutputPluginTable* second = GetOutputPluginTable();
         EXPECT_EQ(first, second);
         EXPECT_EQ(first, &PluginTable);
-        EXPECT_EQ(HasMmx, expected);
+        EXPECT_EQ(HasMmx, 1);
     }
     HasMmx = 0;
 }
@@ -47,7 +48,6 @@ TEST(PluginTable, FileFilterIsOnePairEndedByAnEmptyString) {
     EXPECT_EQ(pattern, "*.zarvo");
     const size_t end = display.size() + 1 + pattern.size() + 1;
     EXPECT_EQ(filter[end], '\0') << "the list must end in an empty string";
-    EXPECT_EQ(PluginFileFilterBytes, end + 1);
 }
 
 }  // namespace

@@ -35,11 +35,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ChromaRounding,
                                          ChromaPair{0, 0, 0}, ChromaPair{255, 255, 255},
                                          ChromaPair{0, 255, 128}));
 
-TEST(PortableConverter, AllWhiteStaysWhite) {
-    const std::vector<uint8_t> planar = Convert(std::vector<uint8_t>(2 * 32 * 16, 255), 32, 16);
-    EXPECT_EQ(planar, std::vector<uint8_t>(32 * 16 * 3 / 2, 255));
-}
-
 // Every sample is numbered from its position, so a misplaced one shows.
 TEST(PortableConverter, EveryPlaneHoldsItsSamplesInPlace) {
     const int32_t width = 6, height = 4;

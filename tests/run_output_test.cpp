@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "convert/frame_converters.h"
-#include "export/error_box.h"
 #include "export/error_texts.h"
 #include "export/run_output.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/limited_reader.h"
+#include "tests/support/live_blocks.h"
 #include "tests/support/open_streams.h"
 #include "tests/support/recorded_error_boxes.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -40,27 +42,51 @@ size_t FrameBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(PlanarFrameBytes(width, height));
 }
 
+// What the export still held while one of its error boxes was up.
+struct HeldAtBox {
+    int frameBuffers;  // live blocks of the export's frame size
+    int openFiles;
+};
+
 class Export : public testing::Test {
 protected:
     void SetUp() override {
-        RecordedErrorBoxes().clear();
+        ForgetBoxes();
         HasMmx = 0;
+        // The box blocks until the user answers, and may stay up for long:
+        // the frame buffer and the file must be given back before it.
+        OnErrorBox() = [this] {
+            held_.push_back({frameBytes_ > 0 ? LiveBlocksOfSize(frameBytes_) : 0, streams_.StillOpen()});
+        };
     }
     void TearDown() override {
+        OnErrorBox() = nullptr;
         EXPECT_EQ(streams_.StillOpen(), 0) << "the export left a file open";
         HasMmx = 0;
     }
-    // Expects exactly one error box, with this text.
+    int32_t Run(FakeHost& host) {
+        const int64_t bytes = PlanarFrameBytes(host.request.width, host.request.height);
+        frameBytes_ = bytes > 0 && static_cast<uint64_t>(bytes) <= SIZE_MAX ? static_cast<size_t>(bytes) : 0;
+        return RunOutput(&host.request);
+    }
+    // Expects exactly one error box, with this text, shown after the buffer
+    // was freed and the file closed.
     void ExpectOneBox(const char* text) {
-        ASSERT_EQ(RecordedErrorBoxes().size(), 1u);
-        EXPECT_EQ(RecordedErrorBoxes()[0].text, text);
-        EXPECT_EQ(RecordedErrorBoxes()[0].caption, ErrorCaption);
-        EXPECT_EQ(RecordedErrorBoxes()[0].style, ErrorBoxStyle);
+        EXPECT_EQ(RecordedErrorBoxes(), std::vector<std::string>{text});
+        ASSERT_EQ(held_.size(), 1u);
+        EXPECT_EQ(held_[0].frameBuffers, 0) << "the frame buffer was still allocated at the box";
+        EXPECT_EQ(held_[0].openFiles, 0) << "the output file was still open at the box";
     }
     void ExpectNoBox() { EXPECT_EQ(RecordedErrorBoxes().size(), 0u); }
+    void ForgetBoxes() {
+        RecordedErrorBoxes().clear();
+        held_.clear();
+    }
 
 private:
     OpenStreamCheck streams_;
+    size_t frameBytes_ = 0;
+    std::vector<HeldAtBox> held_;
 };
 
 struct SizeCase {
@@ -75,7 +101,7 @@ TEST_P(RefusedSize, IsRefusedBeforeTheFileIsTouched) {
     WriteFile(path, earlier);
     FakeHost host(GetParam().width, GetParam().height, 5, path);
 
-    EXPECT_EQ(RunOutput(&host.request), 0);
+    EXPECT_EQ(Run(host), 0);
     ExpectOneBox(SizeNotMultipleOf16Text);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(ReadFile(path), earlier);
@@ -94,7 +120,7 @@ class AcceptedSize : public Export, public testing::WithParamInterface<SizeCase>
 TEST_P(AcceptedSize, WritesEveryFrame) {
     const std::string path = TempPath("out.zarvo");
     FakeHost host(GetParam().width, GetParam().height, 2, path);
-    EXPECT_EQ(RunOutput(&host.request), 1);
+    EXPECT_EQ(Run(host), 1);
     ExpectNoBox();
     EXPECT_EQ(ReadFile(path), host.ExpectedOutput(2));
 }
@@ -109,7 +135,7 @@ class UnallocatableSize : public Export, public testing::WithParamInterface<Size
 TEST_P(UnallocatableSize, ShowsNotEnoughMemory) {
     const std::string path = TempPath("out.zarvo");
     FakeHost host(GetParam().width, GetParam().height, 1, path);
-    EXPECT_EQ(RunOutput(&host.request), 0);
+    EXPECT_EQ(Run(host), 0);
     ExpectOneBox(OutOfMemoryText);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(FileExists(path));
@@ -131,7 +157,7 @@ TEST_F(Export, OutputIsTheFramesBackToBack) {
         HasMmx = mmx;
         const std::string path = TempPath("out" + std::to_string(mmx) + ".zarvo");
         FakeHost host(720, 480, 10, path);
-        EXPECT_EQ(RunOutput(&host.request), 1);
+        EXPECT_EQ(Run(host), 1);
         const std::vector<uint8_t> written = ReadFile(path);
         ASSERT_EQ(written.size(), 10u * 720 * 480 * 3 / 2);
         EXPECT_TRUE(written == host.ExpectedOutput(10));
@@ -140,33 +166,38 @@ TEST_F(Export, OutputIsTheFramesBackToBack) {
     ExpectNoBox();
 }
 
-TEST_F(Export, ZeroFramesMakesAnEmptyFileWithoutCallingTheHost) {
+struct EmptyExportCase {
+    const char* name;
+    int32_t frames;
+    int32_t abortOnCall;
+    std::vector<HostCall> calls;
+};
+
+class EmptyExport : public Export, public testing::WithParamInterface<EmptyExportCase> {};
+
+// An existing file is truncated; no frame is fetched.
+TEST_P(EmptyExport, LeavesAnEmptyFileAndSucceeds) {
     const std::string path = TempPath("out.zarvo");
     WriteFile(path, std::vector<uint8_t>(1000, 7));
-    FakeHost host(720, 480, 0, path);
-    EXPECT_EQ(RunOutput(&host.request), 1);
-    EXPECT_TRUE(host.calls.empty());
+    FakeHost host(720, 480, GetParam().frames, path);
+    host.abortOnCall = GetParam().abortOnCall;
+    EXPECT_EQ(Run(host), 1);
+    EXPECT_EQ(host.calls, GetParam().calls);
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(ReadFile(path).size(), 0u);
     ExpectNoBox();
 }
 
-TEST_F(Export, AbortAtTheFirstCheckLeavesAnEmptyFile) {
-    const std::string path = TempPath("out.zarvo");
-    FakeHost host(64, 32, 10, path);
-    host.abortOnCall = 0;
-    EXPECT_EQ(RunOutput(&host.request), 1);
-    EXPECT_EQ(host.calls, std::vector<HostCall>{kAbort});
-    EXPECT_TRUE(FileExists(path));
-    EXPECT_EQ(ReadFile(path).size(), 0u);
-    ExpectNoBox();
-}
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyExport,
+                         testing::Values(EmptyExportCase{"ZeroFrames", 0, -1, {}},
+                                         EmptyExportCase{"AbortAtTheFirstCheck", 10, 0, {kAbort}}),
+                         [](const testing::TestParamInfo<EmptyExportCase>& info) { return info.param.name; });
 
 TEST_F(Export, AbortMidwayKeepsTheFramesSoFar) {
     const std::string path = TempPath("out.zarvo");
     FakeHost host(64, 32, 60, path);
     host.abortOnCall = 55;
-    EXPECT_EQ(RunOutput(&host.request), 1);
+    EXPECT_EQ(Run(host), 1);
     std::vector<HostCall> expected = FullRun(55, 60);
     expected.push_back(kAbort);
     EXPECT_EQ(host.calls, expected);
@@ -184,7 +215,7 @@ class ProgressReports : public Export, public testing::WithParamInterface<Progre
 TEST_P(ProgressReports, ComeEveryFiftiethFrameBeforeItsFetch) {
     const std::string path = TempPath("out.zarvo");
     FakeHost host(16, 16, GetParam().frames, path);
-    EXPECT_EQ(RunOutput(&host.request), 1);
+    EXPECT_EQ(Run(host), 1);
     std::vector<HostCall> progress;
     for (const HostCall& call : host.calls) {
         if (call.kind == HostCall::Progress) progress.push_back(call);
@@ -198,29 +229,32 @@ INSTANTIATE_TEST_SUITE_P(Counts, ProgressReports,
                          testing::Values(ProgressCase{49, {}}, ProgressCase{50, {Progress(49, 50)}},
                                          ProgressCase{120, {Progress(49, 120), Progress(99, 120)}}));
 
-TEST_F(Export, FrameCountIsReadAfreshBeforeEveryFrame) {
-    {
-        const std::string path = TempPath("shrink.zarvo");
-        FakeHost host(32, 16, 10, path);
-        host.onFetch = [&host](int32_t index) {
-            if (index == 2) host.request.frameCount = 4;
-        };
-        EXPECT_EQ(RunOutput(&host.request), 1);
-        EXPECT_EQ(host.calls, FullRun(4, 4));
-        EXPECT_EQ(ReadFile(path), host.ExpectedOutput(4));
-    }
-    {
-        const std::string path = TempPath("grow.zarvo");
-        FakeHost host(32, 16, 3, path);
-        host.onFetch = [&host](int32_t index) {
-            if (index == 1) host.request.frameCount = 51;
-        };
-        EXPECT_EQ(RunOutput(&host.request), 1);
-        EXPECT_EQ(host.calls, FullRun(51, 51));
-        EXPECT_EQ(ReadFile(path), host.ExpectedOutput(51));
-    }
+struct CountChange {
+    const char* name;
+    int32_t frames, atFetch, newCount, exported;
+};
+
+class FrameCountChange : public Export, public testing::WithParamInterface<CountChange> {};
+
+// frameCount is read afresh before every frame: the host may shorten or
+// lengthen the export while it runs.
+TEST_P(FrameCountChange, IsSeenBeforeTheNextFrame) {
+    const CountChange c = GetParam();
+    const std::string path = TempPath("out.zarvo");
+    FakeHost host(32, 16, c.frames, path);
+    host.onFetch = [&host, c](int32_t index) {
+        if (index == c.atFetch) host.request.frameCount = c.newCount;
+    };
+    EXPECT_EQ(Run(host), 1);
+    EXPECT_EQ(host.calls, FullRun(c.exported, c.exported));
+    EXPECT_EQ(ReadFile(path), host.ExpectedOutput(c.exported));
     ExpectNoBox();
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, FrameCountChange,
+                         testing::Values(CountChange{"Shrinks", 10, 2, 4, 4},
+                                         CountChange{"Grows", 3, 1, 51, 51}),
+                         [](const testing::TestParamInfo<CountChange>& info) { return info.param.name; });
 
 TEST_F(Export, SizeChangedMidExportKeepsTheCheckedSize) {
     const std::string path = TempPath("out.zarvo");
@@ -231,7 +265,7 @@ TEST_F(Export, SizeChangedMidExportKeepsTheCheckedSize) {
             host.request.height = 4096;
         }
     };
-    EXPECT_EQ(RunOutput(&host.request), 1);
+    EXPECT_EQ(Run(host), 1);
     EXPECT_EQ(ReadFile(path), host.ExpectedOutput(3));
 }
 
@@ -240,9 +274,9 @@ TEST_F(Export, UnopenablePathIsRefused) {
     const std::string paths[] = {folder + "zarvo-no-such-folder" + kSeparator + "out.zarvo", folder};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        RecordedErrorBoxes().clear();
+        ForgetBoxes();
         FakeHost host(720, 480, 3, path);
-        EXPECT_EQ(RunOutput(&host.request), 0);
+        EXPECT_EQ(Run(host), 0);
         ExpectOneBox(CannotOpenOutputText);
         EXPECT_TRUE(host.calls.empty());
     }
@@ -251,7 +285,7 @@ TEST_F(Export, UnopenablePathIsRefused) {
 TEST_F(Export, NullPathIsAFileThatCannotBeOpened) {
     FakeHost host(720, 480, 3, "");
     host.request.outputPath = nullptr;
-    EXPECT_EQ(RunOutput(&host.request), 0);
+    EXPECT_EQ(Run(host), 0);
     ExpectOneBox(CannotOpenOutputText);
     EXPECT_TRUE(host.calls.empty());
 }
@@ -260,7 +294,7 @@ TEST_F(Export, NullFrameStopsTheExportAndKeepsTheFramesSoFar) {
     const std::string path = TempPath("out.zarvo");
     FakeHost host(48, 32, 5, path);
     host.nullFrameAt = 2;
-    EXPECT_EQ(RunOutput(&host.request), 0);
+    EXPECT_EQ(Run(host), 0);
     ExpectOneBox(FrameUnavailableText);
     EXPECT_EQ(host.calls, FullRun(3, 5));
     EXPECT_EQ(ReadFile(path), host.ExpectedOutput(2));
@@ -269,7 +303,7 @@ TEST_F(Export, NullFrameStopsTheExportAndKeepsTheFramesSoFar) {
 // A frame larger than the stream's buffer: the first fwrite comes up short.
 TEST_F(Export, DiskFullOnAWriteFailsTheExport) {
     FakeHost host(720, 480, 5, kDiskFull);
-    EXPECT_EQ(RunOutput(&host.request), 0);
+    EXPECT_EQ(Run(host), 0);
     ExpectOneBox(WriteFailedText);
     EXPECT_EQ(host.calls, FullRun(1, 5));
 }
@@ -279,9 +313,22 @@ TEST_F(Export, DiskFullOnAWriteFailsTheExport) {
 TEST_F(Export, DiskFullAtTheFinalFlushFailsTheExport) {
     FakeHost host(16, 16, 2, kDiskFull);
     ASSERT_LT(2 * FrameBytes(16, 16), 4096u);
-    EXPECT_EQ(RunOutput(&host.request), 0);
+    EXPECT_EQ(Run(host), 0);
     ExpectOneBox(WriteFailedText);
     EXPECT_EQ(host.calls, FullRun(2, 2));
+}
+
+// The reader goes away inside frame 2: what reached it is frames 0 and 1 and
+// the first half of frame 2, byte for byte; the export stops there.
+TEST_F(Export, WriteFailingMidExportKeepsWhatWasWritten) {
+    const size_t frame = FrameBytes(720, 480);
+    LimitedReader reader(2 * frame + frame / 2);
+    FakeHost host(720, 480, 5, reader.path());
+    EXPECT_EQ(Run(host), 0);
+    ExpectOneBox(WriteFailedText);
+    EXPECT_EQ(host.calls, FullRun(3, 5));
+    const std::vector<uint8_t> expected = host.ExpectedOutput(3);
+    EXPECT_TRUE(reader.Received() == std::vector<uint8_t>(expected.begin(), expected.begin() + 2 * frame + frame / 2));
 }
 
 TEST_F(Export, SecondExportStartsFromNothing) {
@@ -289,11 +336,11 @@ TEST_F(Export, SecondExportStartsFromNothing) {
     {
         FakeHost host(16, 16, 3, first);
         host.nullFrameAt = 1;
-        EXPECT_EQ(RunOutput(&host.request), 0);
+        EXPECT_EQ(Run(host), 0);
     }
-    RecordedErrorBoxes().clear();
+    ForgetBoxes();
     FakeHost host(32, 32, 2, second);
-    EXPECT_EQ(RunOutput(&host.request), 1);
+    EXPECT_EQ(Run(host), 1);
     EXPECT_EQ(ReadFile(second), host.ExpectedOutput(2));
     ExpectNoBox();
 }

@@ -1,12 +1,9 @@
 #include "tests/support/fake_host.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "convert/frame_converters.h"
 #include "tests/support/test_frames.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 FakeHost* installed = nullptr;
@@ -75,39 +72,4 @@ void* ZARVO_CDECL FakeHost::FetchFrame(int32_t index, uint32_t fourCc) {
     if (index == host.nullFrameAt) return nullptr;
     host.handedOut_ = host.Frame(index);
     return host.handedOut_.data();
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-bool FileExists(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f != nullptr) std::fclose(f);
-    return f != nullptr;
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error("cannot write " + path);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::string TempPath(const std::string& name) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string(test->test_suite_name()) + "." + test->name() + "." + name;
-    for (char& c : unique) {
-        if (c == '/') c = '_';
-    }
-    const std::string path = testing::TempDir() + "zarvo-" + unique;
-    std::remove(path.c_str());
-    return path;
 }

@@ -56,11 +56,4 @@ private:
     std::vector<uint8_t> handedOut_;
 };
 
-// The whole file, or an empty vector if it cannot be read.
-std::vector<uint8_t> ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// A fresh path in the test's temporary folder.
-std::string TempPath(const std::string& name);
-
 #endif

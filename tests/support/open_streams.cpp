@@ -1,12 +1,19 @@
 #include "tests/support/open_streams.h"
 
-#include <cstdio>
-
 #ifdef _WIN32
-// _fcloseall closes every stream but the standard three and says how many
-// there were.
-OpenStreamCheck::OpenStreamCheck() { _fcloseall(); }
-int OpenStreamCheck::StillOpen() const { return _fcloseall(); }
+#include <io.h>
+
+namespace {
+// Every stream stands on a C runtime descriptor; those not open have no
+// handle.
+int OpenDescriptors() {
+    int count = 0;
+    for (int fd = 0; fd < 2048; ++fd) {
+        if (_get_osfhandle(fd) != -1) ++count;
+    }
+    return count;
+}
+}  // namespace
 #else
 #include <dirent.h>
 
@@ -20,7 +27,7 @@ int OpenDescriptors() {
     return count;
 }
 }  // namespace
+#endif
 
 OpenStreamCheck::OpenStreamCheck() : before_(OpenDescriptors()) {}
 int OpenStreamCheck::StillOpen() const { return OpenDescriptors() - before_; }
-#endif

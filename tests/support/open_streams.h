@@ -5,8 +5,8 @@
 class OpenStreamCheck {
 public:
     OpenStreamCheck();
-    // Streams or descriptors opened since construction and still open. On
-    // Windows this closes them in counting.
+    // Files opened since construction and still open. Only counts, so it can
+    // be asked in the middle of an export.
     int StillOpen() const;
 
 private:

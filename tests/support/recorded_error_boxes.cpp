@@ -1,13 +1,18 @@
 #include "tests/support/recorded_error_boxes.h"
 
 #include "export/error_box.h"
-#include "export/error_texts.h"
 
-std::vector<RecordedErrorBox>& RecordedErrorBoxes() {
-    static std::vector<RecordedErrorBox> boxes;
+std::vector<std::string>& RecordedErrorBoxes() {
+    static std::vector<std::string> boxes;
     return boxes;
 }
 
+std::function<void()>& OnErrorBox() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 void ShowError(const char* text) {
-    RecordedErrorBoxes().push_back({text, ErrorCaption, ErrorBoxStyle});
+    if (OnErrorBox()) OnErrorBox()();
+    RecordedErrorBoxes().push_back(text);
 }

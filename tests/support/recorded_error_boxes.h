@@ -1,17 +1,17 @@
-// The test builds' error box: every box the code would show, in order.
+// The test builds' error box: the text of every box the code would show, in
+// order. What the box looks like is checked where MessageBoxA is called, in
+// the test host that loads the real module.
 #ifndef ZARVO_TESTS_SUPPORT_RECORDED_ERROR_BOXES_H
 #define ZARVO_TESTS_SUPPORT_RECORDED_ERROR_BOXES_H
 
-#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-struct RecordedErrorBox {
-    std::string text;
-    std::string caption;
-    uint32_t style;
-};
+std::vector<std::string>& RecordedErrorBoxes();
 
-std::vector<RecordedErrorBox>& RecordedErrorBoxes();
+// Runs at every box, while the code under test waits for the box: a test
+// looks there at what the code still holds.
+std::function<void()>& OnErrorBox();
 
 #endif

@@ -35,11 +35,11 @@ std::vector<uint8_t> RandomPackedFrame(int32_t width, int32_t height, uint32_t s
 
 #ifdef _WIN32
 
-EndGuardedBuffer::EndGuardedBuffer(size_t size) : size_(size) {
+EndGuardedBuffer::EndGuardedBuffer(size_t size, size_t misalignment) : size_(size) {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     const size_t page = info.dwPageSize;
-    const size_t dataPages = (size + page - 1) / page;
+    const size_t dataPages = (size + 16 + page - 1) / page;
     blockSize_ = (dataPages + 1) * page;
     block_ = VirtualAlloc(nullptr, blockSize_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     if (block_ == nullptr) throw std::runtime_error("VirtualAlloc failed");
@@ -48,18 +48,23 @@ EndGuardedBuffer::EndGuardedBuffer(size_t size) : size_(size) {
     if (!VirtualProtect(guardPage, page, PAGE_NOACCESS, &old)) {
         throw std::runtime_error("VirtualProtect failed");
     }
-    data_ = guardPage - size;
+    // The latest start at the asked misalignment that still fits.
+    const uintptr_t latest = reinterpret_cast<uintptr_t>(guardPage) - size;
+    data_ = reinterpret_cast<uint8_t*>(latest - ((latest - misalignment) % 16));
 }
 
 EndGuardedBuffer::~EndGuardedBuffer() { VirtualFree(block_, 0, MEM_RELEASE); }
 
 #else
 
-// An exact heap block: AddressSanitizer reports any read past its end.
-EndGuardedBuffer::EndGuardedBuffer(size_t size)
-    : data_(new uint8_t[size == 0 ? 1 : size]), size_(size) {}
+// An exact heap block, 16-byte aligned as new[] gives it, entered at the
+// misalignment: AddressSanitizer reports any read past its end.
+EndGuardedBuffer::EndGuardedBuffer(size_t size, size_t misalignment)
+    : block_(new uint8_t[size + misalignment + (size + misalignment == 0 ? 1 : 0)]), size_(size) {
+    data_ = static_cast<uint8_t*>(block_) + misalignment;
+}
 
-EndGuardedBuffer::~EndGuardedBuffer() { delete[] data_; }
+EndGuardedBuffer::~EndGuardedBuffer() { delete[] static_cast<uint8_t*>(block_); }
 
 #endif
 

@@ -17,10 +17,14 @@ std::string SeedNote(uint32_t seed);
 std::vector<uint8_t> RandomPackedFrame(int32_t width, int32_t height, uint32_t seed);
 
 // A buffer whose last byte is the last readable byte: reading one byte past
-// it faults (a no-access page on Windows, AddressSanitizer natively).
+// it faults (a no-access page on Windows, AddressSanitizer natively). Its
+// start lies `misalignment` bytes past a 16-byte boundary, as a host's frame
+// may. Natively the end stays exact at any misalignment; on Windows, where
+// the guard is a whole page, a misaligned buffer ends up to 15 bytes short of
+// it.
 class EndGuardedBuffer {
 public:
-    explicit EndGuardedBuffer(size_t size);
+    explicit EndGuardedBuffer(size_t size, size_t misalignment = 0);
     ~EndGuardedBuffer();
     EndGuardedBuffer(const EndGuardedBuffer&) = delete;
     EndGuardedBuffer& operator=(const EndGuardedBuffer&) = delete;
@@ -29,7 +33,7 @@ public:
     size_t size() const { return size_; }
 
 private:
-    void* block_ = nullptr;  // Windows: the pages, guard page included
+    void* block_ = nullptr;  // Windows: the pages, guard page included; else the heap block
     size_t blockSize_ = 0;
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
