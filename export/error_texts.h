@@ -7,6 +7,7 @@ extern const char SizeNotMultipleOf16Text[];  // 画像の幅と高さは 16 の
 extern const char OutOfMemoryText[];       // メモリが足りません
 extern const char CannotOpenOutputText[];  // 出力ファイルが開けません
 extern const char WriteFailedText[];       // ファイルにデータを書き込めませんでした
+// Our own addition, for a host that hands out no frame.
 extern const char FrameUnavailableText[];  // フレームを取得できませんでした
 
 #endif

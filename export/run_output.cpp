@@ -26,10 +26,12 @@ const char* WriteFrames(const ExportRequest* request, int32_t width, int32_t hei
         if (request->abortRequested() != 0) return nullptr;
         if (i % 50 == 49) request->reportProgress(i, request->frameCount);
         const void* frame = request->fetchFrame(i, Yuy2FourCc);
+        // A host that has no frame to give: stop with a text of our own
+        // rather than read through a null pointer.
         if (frame == nullptr) return FrameUnavailableText;
         // The size that was checked and that sized the buffer, whatever the
         // request says now.
-        FrameConverters[HasMmx != 0](buffer, static_cast<const uint8_t*>(frame), width, height);
+        FrameConverters[HasMmx](buffer, static_cast<const uint8_t*>(frame), width, height);
         if (std::fwrite(buffer, 1, frameBytes, file) != frameBytes) return WriteFailedText;
     }
     return nullptr;
@@ -72,7 +74,11 @@ int32_t ZARVO_CDECL RunOutput(const ExportRequest* request) noexcept {
     std::free(buffer);
     if (failure == nullptr && !(flushed && closed)) failure = WriteFailedText;
 
+    // The box comes only now, after fclose, because a failed final flush is
+    // known only here; buffer and file are given back before it either way.
     // The partial file stays on disk: it holds every frame written so far.
+    // A failed write or a missing frame returns 0, not 1: the export did not
+    // produce the file the user asked for, and the host must not say it did.
     if (failure != nullptr) {
         ShowError(failure);
         return 0;

@@ -30,6 +30,7 @@ static_assert(sizeof(OutputPluginTable) == 104, "host layout: 26 words");
 #endif
 
 // The module's one table; constant, so it lives in a read-only section.
+// Named PluginTable because OutputPluginTable is already the record's type.
 extern const OutputPluginTable PluginTable;
 
 // Probes the processor, sets HasMmx, and returns &PluginTable. Every call

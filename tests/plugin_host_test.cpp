@@ -123,6 +123,10 @@ void CheckStack(int kind, const char* name, uint32_t stack) {
         host.stackFaults = std::string(name) + " called with the stack " +
                            std::to_string(static_cast<int32_t>(stack - host.stackAt[kind])) +
                            " bytes from where its first call found it";
+        // Said at once: a module whose stack has drifted may well crash
+        // before the export returns.
+        std::fprintf(stderr, "%s\n", host.stackFaults.c_str());
+        std::fflush(stderr);
     }
 }
 
