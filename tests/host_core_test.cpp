@@ -57,6 +57,11 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         {"YUV4MPEG2 H16 C422\n", "no usable W and H"},
         {"YUV4MPEG2 W15 H16 C422\n", "width 15 is odd"},
         {"YUV4MPEG2 W65536 H65536 C422\n", "larger than 8192x8192"},
+        // 2^32 + 64 must not wrap to 64, nor a sign or junk be skipped.
+        {"YUV4MPEG2 W4294967360 H16 C422\n", "field W4294967360 is not a frame size"},
+        {"YUV4MPEG2 W64 H-16 C422\n", "field H-16 is not a frame size"},
+        {"YUV4MPEG2 W64x H16 C422\n", "field W64x is not a frame size"},
+        {"YUV4MPEG2 W64 H16 C422 X" + std::string(5000, 'a') + "\n", "header line longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         FILE* f = StreamOf(c.first);
@@ -72,6 +77,8 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
     const std::pair<std::string, std::string> cases[] = {
         {"FRAME\n\x01\x02\x03\x04" "FRAME\n\x05\x06", "input ends inside frame 1 (2 of 4 bytes)"},
         {"FRAME\n\x01\x02\x03\x04" "JUNK\n", "frame 1 has no FRAME header"},
+        {"FRAME\n\x01\x02\x03\x04" "FRAME X" + std::string(5000, 'a') + "\n",
+         "FRAME line of frame 1 longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         FILE* f = StreamOf("YUV4MPEG2 W2 H1 C422\n" + c.first);
@@ -83,6 +90,23 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
         EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Error);
         EXPECT_EQ(error, c.second);
         std::fclose(f);
+    }
+}
+
+// Bars repaint only what moved: a frame drawn over another must come out as
+// the same frame drawn into a fresh buffer.
+TEST(TestPattern, RepaintingOverAnEarlierFrameGivesTheSameFrame) {
+    const int32_t w = 96, h = 64;
+    for (const char* name : {"bars", "noise"}) {
+        TestPattern reused(name, w, h);
+        std::vector<uint8_t> buffer(2 * w * h, 0x33);
+        for (int32_t index : {0, 1, 2, 7, 49, 50, 123, 9999, 3}) {
+            reused.Draw(index, buffer.data());
+            TestPattern fresh(name, w, h);
+            std::vector<uint8_t> expected(2 * w * h, 0xCC);
+            fresh.Draw(index, expected.data());
+            EXPECT_EQ(buffer, expected) << name << " frame " << index;
+        }
     }
 }
 

@@ -6,13 +6,14 @@
 
 const char HostUsage[] =
     "usage: zarvo-host [--plugin PATH] [--input FILE | --pattern NAME] [--size WxH]\n"
-    "                  [--frames N] [--quiet] [--gui-errors] OUTPUT\n"
+    "                  [--frames N] [--quiet] [--gui-errors] [--timing] OUTPUT\n"
     "       zarvo-host --about [--plugin PATH]\n"
     "\n"
     "Exports frames through the zarvo output plug-in into OUTPUT (.zarvo, raw\n"
     "planar 4:2:0). Frames come from a YUV4MPEG2 4:2:2 file (--input, '-' for\n"
     "standard input) or from a built-in moving test pattern (--pattern bars or\n"
-    "noise; the default is bars, 720x480, 300 frames).\n";
+    "noise; the default is bars, 720x480, 300 frames). OUTPUT '-' is standard\n"
+    "output; the size to read it with is printed on standard error.\n";
 
 namespace {
 
@@ -79,6 +80,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.quiet = true;
         } else if (arg == "--gui-errors") {
             options.guiErrors = true;
+        } else if (arg == "--timing") {
+            options.timing = true;
         } else if (arg == "--about") {
             options.about = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -16,6 +16,7 @@ struct HostOptions {
     bool sizeGiven = false;
     bool quiet = false;
     bool guiErrors = false;
+    bool timing = false;          // say how much time went outside the plug-in
     bool about = false;
     bool help = false;
     std::string output;

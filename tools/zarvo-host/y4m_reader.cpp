@@ -1,6 +1,6 @@
 #include "tools/zarvo-host/y4m_reader.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 #include <sstream>
 
@@ -21,23 +21,50 @@ void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
     }
 }
 
-bool Y4mReader::ReadLine(std::string& line, size_t limit) {
+Y4mReader::LineResult Y4mReader::ReadLine(std::string& line) {
     line.clear();
     int c;
     while ((c = std::fgetc(stream_)) != EOF) {
         ++bytesRead_;
-        if (c == '\n') return true;
-        if (line.size() >= limit) return false;
+        if (c == '\n') return LineRead;
+        if (line.size() >= kMaxLine) return LineTooLong;
         line.push_back(static_cast<char>(c));
     }
-    return false;
+    return StreamEnded;
 }
+
+namespace {
+
+// A W or H value: decimal digits only, and no more than a signed 32-bit
+// count holds. Anything else is refused rather than wrapped or cut.
+bool ParseSide(const std::string& text, int32_t& side) {
+    if (text.empty() || text.size() > 10) return false;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT32_MAX) return false;
+    side = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
 
 bool Y4mReader::Open(FILE* stream, std::string& error) {
     stream_ = stream;
     std::string header;
-    if (!ReadLine(header, 4096) || header.compare(0, 10, "YUV4MPEG2 ") != 0) {
+    const LineResult line = ReadLine(header);
+    if (header.compare(0, 10, "YUV4MPEG2 ") != 0) {
         error = "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line)";
+        return false;
+    }
+    if (line == LineTooLong) {
+        error = "YUV4MPEG2 header line longer than " + std::to_string(kMaxLine) + " bytes";
+        return false;
+    }
+    if (line == StreamEnded) {
+        error = "YUV4MPEG2 header line has no end";
         return false;
     }
     std::istringstream fields(header.substr(10));
@@ -47,8 +74,13 @@ bool Y4mReader::Open(FILE* stream, std::string& error) {
     while (fields >> field) {
         const char* value = field.c_str() + 1;
         switch (field[0]) {
-        case 'W': width_ = static_cast<int32_t>(std::atol(value)); break;
-        case 'H': height_ = static_cast<int32_t>(std::atol(value)); break;
+        case 'W':
+        case 'H':
+            if (!ParseSide(value, field[0] == 'W' ? width_ : height_)) {
+                error = "YUV4MPEG2 header field " + field + " is not a frame size";
+                return false;
+            }
+            break;
         case 'C': colourSpace = value; break;
         default: break;  // frame rate, interlacing, aspect, extensions
         }
@@ -86,7 +118,13 @@ Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& 
     if (c == EOF) return End;
     std::ungetc(c, stream_);
     std::string line;
-    if (!ReadLine(line, 4096) || line.compare(0, 5, "FRAME") != 0) {
+    const LineResult result = ReadLine(line);
+    if (result == LineTooLong) {
+        error = "FRAME line of frame " + std::to_string(framesRead_) + " longer than " +
+                std::to_string(kMaxLine) + " bytes";
+        return Error;
+    }
+    if (result != LineRead || line.compare(0, 5, "FRAME") != 0) {
         error = "frame " + std::to_string(framesRead_) + " has no FRAME header";
         return Error;
     }

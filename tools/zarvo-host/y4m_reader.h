@@ -17,6 +17,8 @@ public:
     enum Result { Frame, End, Error };
     // The largest width or height accepted: 8K and more, not a header's whim.
     static constexpr int32_t kMaxSide = 8192;
+    // The longest header or FRAME line read, without its line end.
+    static constexpr size_t kMaxLine = 4096;
 
     // Reads the stream header. False, with the reason in `error`, when it is
     // not YUV4MPEG2 4:2:2 of an even width.
@@ -31,7 +33,8 @@ public:
     int64_t bytesRead() const { return bytesRead_; }
 
 private:
-    bool ReadLine(std::string& line, size_t limit);
+    enum LineResult { LineRead, LineTooLong, StreamEnded };
+    LineResult ReadLine(std::string& line);
 
     FILE* stream_ = nullptr;
     int32_t width_ = 0, height_ = 0;

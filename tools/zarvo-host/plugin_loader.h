@@ -1,0 +1,23 @@
+// Finding and loading the output plug-in: exactly the file named, never one
+// that the system's search order would find for a relative name.
+#ifndef ZARVO_TOOLS_HOST_PLUGIN_LOADER_H
+#define ZARVO_TOOLS_HOST_PLUGIN_LOADER_H
+
+#include <windows.h>
+
+#include <string>
+
+// This program's own full path.
+std::wstring ProgramPath();
+
+// zarvo.auo in the program's own folder.
+std::wstring DefaultPluginPath();
+
+// The full path of `path` (relative to the current folder). False, with the
+// reason, when it names no existing file.
+bool ResolvePluginPath(const std::wstring& path, std::wstring& full, std::string& error);
+
+// Loads the file at the full path `full`; nullptr with the reason on failure.
+HMODULE LoadPlugin(const std::wstring& full, std::string& error);
+
+#endif

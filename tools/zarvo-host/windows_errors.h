@@ -1,0 +1,13 @@
+// Windows error codes in words, for zarvo-host's messages.
+#ifndef ZARVO_TOOLS_HOST_WINDOWS_ERRORS_H
+#define ZARVO_TOOLS_HOST_WINDOWS_ERRORS_H
+
+#include <windows.h>
+
+#include <string>
+
+// "file not found", "not a 32-bit Windows DLL", ...; for the rest the
+// system's own text. UTF-8, no final full stop.
+std::string ExplainWindowsError(DWORD error);
+
+#endif
