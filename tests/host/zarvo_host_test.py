@@ -2,8 +2,10 @@
 with inputs that ffmpeg makes. Run by ctest; the environment names the
 programs:
   ZARVO_WINE_RUN  the command that runs a Windows program (words split by '|')
-  ZARVO_HOST      zarvo-host.exe
-  ZARVO_WORK      a folder for inputs and outputs
+  ZARVO_HOST         zarvo-host.exe
+  ZARVO_PLUGIN       zarvo.auo
+  ZARVO_NULL_PLUGIN  a plug-in whose table holds no texts
+  ZARVO_WORK         a folder for inputs and outputs
 """
 import collections
 import ctypes
@@ -11,6 +13,7 @@ import ctypes.util
 import os
 import pty
 import re
+import resource
 import select
 import signal
 import subprocess
@@ -20,7 +23,13 @@ import unittest
 
 WINE = os.environ["ZARVO_WINE_RUN"].split("|")
 HOST = os.environ["ZARVO_HOST"]
+PLUGIN = os.environ["ZARVO_PLUGIN"]
+NULL_PLUGIN = os.environ["ZARVO_NULL_PLUGIN"]
 WORK = os.environ["ZARVO_WORK"]
+
+# Wine reads the command line in the locale's character set: UTF-8, so that
+# names outside ASCII reach zarvo-host as they are.
+ENV = dict(os.environ, LC_ALL="C.UTF-8")
 
 CAPTION = "zarvo 出力エラー"
 
@@ -107,10 +116,17 @@ class FifoReader:
         return got
 
 
-def run_host(*args, stdin=None, timeout=TIMEOUT):
-    """Runs zarvo-host to the end. `stdin`: bytes fed through a pipe, or None."""
+def start_host(*args, **popen):
+    return subprocess.Popen(host_command(*args), env=ENV, **popen)
+
+
+def run_host(*args, stdin=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None):
+    """Runs zarvo-host (or `program`) to the end. `stdin`: bytes fed through a
+    pipe, or None."""
+    command = WINE + [program or HOST] + list(args)
     with Captured() as captured:
-        process = subprocess.Popen(host_command(*args), stdout=captured.out, stderr=captured.err,
+        process = subprocess.Popen(command, stdout=captured.out, stderr=captured.err, env=ENV, cwd=cwd,
+                                   preexec_fn=preexec_fn,
                                    stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL)
         if stdin is not None:
             try:
@@ -165,7 +181,8 @@ def libyuv_i420(yuy2, width, height):
     return bytes(out)
 
 
-class ZarvoHost(unittest.TestCase):
+class HostTestCase(unittest.TestCase):
+    """zarvo-host under Wine, with inputs that ffmpeg makes."""
     @classmethod
     def setUpClass(cls):
         os.makedirs(WORK, exist_ok=True)
@@ -180,12 +197,23 @@ class ZarvoHost(unittest.TestCase):
         if os.path.exists(self.output):
             os.remove(self.output)
 
-    def assert_fails(self, result, status, message):
+    def assert_fails(self, result, status, message, lines=3):
         stderr = result.stderr.decode("utf-8")
         self.assertEqual(result.returncode, status, stderr)
         self.assertIn(message, stderr)
-        # One line that says what went wrong, not a dump.
-        self.assertLessEqual(len(stderr.strip().splitlines()), 3, stderr)
+        # A few lines that say what went wrong, not a dump.
+        self.assertLessEqual(len(stderr.strip().splitlines()), lines, stderr)
+
+    def copy_of(self, source, name):
+        path = work(name)
+        with open(source, "rb") as f, open(path, "wb") as g:
+            g.write(f.read())
+        return path
+
+
+
+class ZarvoHost(HostTestCase):
+    """Exports, their failures, and the refusals that keep the files safe."""
 
     # ---- exports ----
 
@@ -241,7 +269,7 @@ class ZarvoHost(unittest.TestCase):
     def test_progress_bar_on_a_terminal(self):
         args = ["--size", "1920x1088", "--frames", "200", "NUL"]
         leader, follower = pty.openpty()
-        process = subprocess.Popen(host_command(*args), stdout=follower, stderr=follower,
+        process = start_host(*args, stdout=follower, stderr=follower,
                                    stdin=subprocess.DEVNULL)
         os.close(follower)
         seen = b""
@@ -321,14 +349,163 @@ class ZarvoHost(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertNotIn(CAPTION, result.stderr.decode())
 
-    # ---- Ctrl-C ----
+    # ---- the user's files stay safe ----
+
+    def test_refuses_an_output_that_is_the_input_the_plugin_or_itself(self):
+        victim = work("victim.y4m")
+        link = work("victim-link.y4m")
+        plugin = work("victim.auo")
+        cases = [
+            # (arguments, the file that must stay as it is, message)
+            (["--input", victim, victim], victim, "OUTPUT is the input file"),
+            (["--input", victim, victim.upper().replace("Y4M", "y4m")], victim, "OUTPUT is the input file"),
+            (["--input", "victim.y4m", "Z:" + victim.replace("/", "\\")], victim, "OUTPUT is the input file"),
+            (["--input", link, victim], victim, "OUTPUT is the input file"),
+            (["--frames", "1", "--plugin", plugin, plugin], plugin, "OUTPUT is the plug-in"),
+            (["--frames", "1", HOST], HOST, "OUTPUT is zarvo-host itself"),
+        ]
+        for args, keep, message in cases:
+            with self.subTest(args=args):
+                self.copy_of(work("six.y4m"), "victim.y4m")
+                self.copy_of(PLUGIN, "victim.auo")
+                if os.path.lexists(link):
+                    os.remove(link)
+                os.symlink(victim, link)
+                with open(keep, "rb") as f:
+                    before = f.read()
+                self.assert_fails(run_host(*args, cwd=WORK), 2, message)
+                with open(keep, "rb") as f:
+                    self.assertTrue(f.read() == before, "the file was touched")
+
+    def test_names_outside_the_ansi_code_page(self):
+        for name in ("O.zarvo", "e2.zarvo"):
+            with open(work(name), "wb") as f:
+                f.write(b"keep")
+        # In the code page: exported under its own name, its look-alike kept.
+        result = run_host("--size", "16x16", "--frames", "2", work("é2.zarvo"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.path.getsize(work("é2.zarvo")), 2 * 384)
+        self.assertIn("exported " + work("é2.zarvo"), result.stderr.decode("utf-8"))
+        # Not in it: refused, naming the character; nothing written.
+        self.assert_fails(run_host("--size", "16x16", "--frames", "2", work("Ω.zarvo")), 2,
+                          "Ω (U+03A9)")
+        self.assertFalse(os.path.exists(work("Ω.zarvo")))
+        for name in ("O.zarvo", "e2.zarvo"):
+            with open(work(name), "rb") as f:
+                self.assertEqual(f.read(), b"keep", name)
+
+    def test_default_plugin_beside_a_program_in_a_folder_named_in_japanese(self):
+        # ソ, 表 and 能 end in the byte 0x5C, a backslash, in Shift_JIS.
+        folder = work("ソ表能")
+        os.makedirs(folder, exist_ok=True)
+        program = self.copy_of(HOST, os.path.join("ソ表能", "zarvo-host.exe"))
+        self.copy_of(PLUGIN, os.path.join("ソ表能", "zarvo.auo"))
+        result = run_host("--about", program=program)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("zarvo 出力", result.stdout.decode("utf-8"))
+
+    def test_plugin_paths_are_taken_as_they_are_written(self):
+        folder = work("plugins")
+        os.makedirs(folder, exist_ok=True)
+        # A zarvo.auo here that is not an output plug-in: the relative name
+        # must load it, not the one beside the program.
+        self.copy_of(work("six.y4m"), os.path.join("plugins", "zarvo.auo"))
+        cases = [
+            (["--plugin", "./zarvo.auo", "--about"], "cannot load the plug-in " + "Z:" +
+             folder.replace("/", "\\") + "\\zarvo.auo: not a 32-bit Windows DLL"),
+            # Not the system's version.dll either.
+            (["--plugin", "./version.dll", "--about"], "version.dll: file not found"),
+            (["--plugin", "Z:\\no\\such\\zarvo.auo", "--about"], "cannot load the plug-in"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assert_fails(run_host(*args, cwd=folder), 1, message)
+
+    def test_about_a_plugin_without_texts(self):
+        result = run_host("--plugin", NULL_PLUGIN, "--about")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode(), "name:        (none)\nfile filter: (none)\nabout:       (none)\n")
+
+    def test_sizes_too_large_for_the_process(self):
+        for size in ("65536x65536", "46352x46352", "32768x32768"):
+            with self.subTest(size=size):
+                self.assert_fails(run_host("--size", size, "--frames", "1", "NUL"), 2,
+                                  "no 32-bit process can hold")
+        # Within what a process may hold, beyond what it gets: zarvo-host
+        # or the plug-in says there is not enough memory.
+        result = run_host("--size", "30000x30000", "--frames", "1", "NUL")
+        stderr = result.stderr.decode("utf-8")
+        self.assertEqual(result.returncode, 1, stderr)
+        self.assertRegex(stderr, "not enough memory|メモリが足りません")
+
+    def test_y4m_sizes_that_do_not_fit(self):
+        cases = [(b"YUV4MPEG2 W4294967360 H240 C422\n", "W4294967360 is not a frame size"),
+                 (b"YUV4MPEG2 W320 H240 C422 X" + b"a" * 5000 + b"\n", "header line longer than 4096 bytes")]
+        for header, message in cases:
+            with self.subTest(message=message):
+                self.assert_fails(run_host("--input", "-", self.output, stdin=header), 1, message)
+                self.assertFalse(os.path.exists(self.output))
+
+    def test_failed_write_says_what_is_on_disk(self):
+        # A file size limit stands in for a full disk: 8 frames and a half fit.
+        frame = 64 * 32 * 3 // 2
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (8 * frame + frame // 2,) * 2)
+
+        result = run_host("--size", "64x32", "--frames", "20", self.output, preexec_fn=limit_file_size)
+        stderr = result.stderr.decode()
+        self.assertEqual(result.returncode, 1, stderr)
+        self.assertIn("failed: 8 frames", stderr)
+        self.assertIn(f"the file ends inside frame 8 ({frame // 2} of its {frame} bytes)", stderr)
+        self.assertEqual(os.path.getsize(self.output), 8 * frame + frame // 2)
+
+    def test_open_failures_are_explained(self):
+        cases = [(work("no-folder") + "/out.zarvo", "the folder"),
+                 (WORK, "it is a folder")]
+        for output, message in cases:
+            with self.subTest(output=output):
+                # The plug-in's box, the summary, zarvo-host's reason, the failure.
+                self.assert_fails(run_host("--size", "16x16", "--frames", "1", output), 1, message, lines=4)
+        self.assert_fails(run_host("--size", "16x16", "--frames", "1", "AUX.zarvo", cwd=WORK), 2,
+                          "is the name of a device")
+        self.assert_fails(run_host("--input", work("missing.y4m"), self.output), 1,
+                          "cannot read input " + work("missing.y4m") + ": file not found")
+
+    # ---- '-': standard output ----
+
+    def test_dash_writes_the_frames_to_standard_output(self):
+        file_export = run_host("--input", "-", "--quiet", self.output, stdin=self.six)
+        self.assertEqual(file_export.returncode, 0, file_export.stderr)
+        result = run_host("--input", "-", "--quiet", "-", stdin=self.six)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            self.assertTrue(result.stdout == f.read(), "standard output differs from the file export")
+        self.assertIn("320x240 yuv420p, 6 frames\n", result.stderr.decode())
+        self.assertFalse(os.path.exists(work("-")))
+
+    def test_dash_ends_when_the_reader_goes_away(self):
+        args = ["--size", "64x32", "--frames", "100000", "--quiet", "-"]
+        with Captured() as captured:
+            process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err)
+            process.stdout.read(10 * 3072)
+            process.stdout.close()
+            self.assertEqual(wait_for(process, args, timeout=20), 1)
+            stderr = captured.read(captured.err).decode("utf-8")
+        self.assertIn(CAPTION + ": ファイルにデータを書き込めませんでした", stderr)
+        self.assertIn("standard output was closed by its reader", stderr)
+
+
+class Interrupts(HostTestCase):
+    """Ctrl-C before, during and in a stalled export."""
 
     def test_ctrl_c_keeps_the_frames_read_so_far(self):
         frame = len(b"FRAME\n") + 2 * 320 * 240
         header = len(self.six) - 6 * frame
         args = ["--input", "-", self.output]
         with Captured() as captured:
-            process = subprocess.Popen(host_command(*args), stdin=subprocess.PIPE,
+            process = start_host(*args, stdin=subprocess.PIPE,
                                        stdout=captured.out, stderr=captured.err)
             process.stdin.write(self.six[:header + 3 * frame])
             process.stdin.flush()
@@ -359,7 +536,7 @@ class ZarvoHost(unittest.TestCase):
         os.mkfifo(fifo)
         args = ["--size", "64x32", "--frames", "1000000", fifo]
         with Captured() as captured:
-            process = subprocess.Popen(host_command(*args), stdin=subprocess.DEVNULL,
+            process = start_host(*args, stdin=subprocess.DEVNULL,
                                        stdout=captured.out, stderr=captured.err)
             with FifoReader(fifo) as pipe:
                 got = pipe.read(10 * 3072)
@@ -372,6 +549,36 @@ class ZarvoHost(unittest.TestCase):
         self.assertLess(len(got), 1000 * 3072)
         self.assertRegex(stderr, r"interrupted: \d+ frames")
 
+    def test_ctrl_c_while_the_header_is_awaited(self):
+        args = ["--input", "-", self.output]
+        with Captured() as captured:
+            process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
+            time.sleep(2)
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(wait_for(process, args, timeout=20), 130)
+            process.stdin.close()
+            self.assertIn(b"interrupted", captured.read(captured.err))
+        self.assertFalse(os.path.exists(self.output))
+
+    def test_second_ctrl_c_ends_a_blocked_export(self):
+        # Nobody ever reads this FIFO: the plug-in blocks once it is full.
+        fifo = work("stalled.zarvo")
+        if os.path.exists(fifo):
+            os.remove(fifo)
+        os.mkfifo(fifo)
+        args = ["--size", "64x32", "--frames", "1000", fifo]
+        with Captured() as captured:
+            process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
+            time.sleep(2)
+            process.send_signal(signal.SIGINT)
+            deadline = time.monotonic() + 10
+            while b"press Ctrl-C again" not in captured.read(captured.err) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertIn(b"interrupted: waiting for the current write; press Ctrl-C again to quit now",
+                          captured.read(captured.err))
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(wait_for(process, args, timeout=10), 130)
+
     def wait_for_size(self, size):
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
@@ -379,6 +586,8 @@ class ZarvoHost(unittest.TestCase):
                 return
             time.sleep(0.05)
         self.fail("the export did not start")
+
+
 
 
 if __name__ == "__main__":

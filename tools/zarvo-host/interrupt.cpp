@@ -14,7 +14,10 @@ void QuitNow() {
     std::fputs("\ninterrupted\n", stderr);
     std::fflush(stderr);
     // Every file stays as it stands; the plug-in's last frame may be cut.
-    ExitProcess(kExitInterrupted);
+    // TerminateProcess, not ExitProcess: on the way out ExitProcess has the C
+    // runtime flush every open stream, and the plug-in's stream is the one
+    // stuck on a write that does not end.
+    TerminateProcess(GetCurrentProcess(), kExitInterrupted);
 }
 
 BOOL WINAPI OnConsoleControl(DWORD event) {

@@ -170,12 +170,13 @@ bool OpenInput(const HostOptions& options, std::string& error) {
     return true;
 }
 
-// The pattern's frame, and the plug-in's converted one beside it, must fit
-// a 32-bit process; a size that cannot is refused as a usage error.
+// The pattern's frame, one block of under 2 GiB, and the plug-in's
+// converted one beside it, must fit a 32-bit process; a size that cannot is
+// refused as a usage error.
 bool PatternFrameFits(const HostOptions& options, std::string& error) {
     const int64_t packed = int64_t{2} * options.width * options.height;
     const int64_t planar = int64_t{3} * options.width * options.height / 2;
-    if (packed + planar < (int64_t{1} << 32)) return true;
+    if (packed < (int64_t{1} << 31) && packed + planar < (int64_t{1} << 32)) return true;
     error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
             ": a frame needs " + std::to_string(packed) + " bytes, and the plug-in " +
             std::to_string(planar) + " more; no 32-bit process can hold that";
@@ -239,6 +240,15 @@ int Run(int argc, wchar_t** wideArgv) {
                             unmappable + ": it is not in this system's ANSI code page",
                         kExitUsage);
         }
+        // Windows opens a device for these names in any folder; the frames
+        // would go there, and the summary would still say "exported". NUL
+        // is the one a user asks for, to discard them.
+        const size_t slash = output.find_last_of(L"\\/");
+        const std::wstring name = slash == std::wstring::npos ? output : output.substr(slash + 1);
+        if (IsDeviceName(name) && _wcsicmp(name.c_str(), L"NUL") != 0) {
+            return Fail("OUTPUT " + options.output + " is the name of a device, not of a file "
+                        "(NUL discards the frames)", kExitUsage);
+        }
         const FileIdentity out = IdentityOf(output);
         if (out == IdentityOf(pluginPath)) return Fail("OUTPUT is the plug-in: " + options.output, kExitUsage);
         if (out == IdentityOf(ProgramPath())) return Fail("OUTPUT is zarvo-host itself: " + options.output, kExitUsage);
@@ -297,7 +307,7 @@ int Run(int argc, wchar_t** wideArgv) {
         const size_t bytes = static_cast<size_t>(int64_t{2} * options.width * options.height);
         try {
             session.frame.resize(bytes);
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
             return Fail("not enough memory for a " + std::to_string(options.width) + "x" +
                         std::to_string(options.height) + " frame (" + std::to_string(bytes) + " bytes)");
         }
