@@ -93,33 +93,32 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
     }
 }
 
-// Bars repaint only what moved: a frame drawn over another must come out as
-// the same frame drawn into a fresh buffer.
-TEST(TestPattern, RepaintingOverAnEarlierFrameGivesTheSameFrame) {
+// Bars repaint only what moved: a frame drawn over earlier ones must come
+// out as the same frame drawn by a fresh pattern.
+TEST(TestPattern, FramesAreTheSameWhateverCameBefore) {
     const int32_t w = 96, h = 64;
+    const size_t bytes = 2 * w * h;
     for (const char* name : {"bars", "noise"}) {
         TestPattern reused(name, w, h);
-        std::vector<uint8_t> buffer(2 * w * h, 0x33);
         for (int32_t index : {0, 1, 2, 7, 49, 50, 123, 9999, 3}) {
-            reused.Draw(index, buffer.data());
+            const uint8_t* drawn = reused.Frame(index);
+            const std::vector<uint8_t> frame(drawn, drawn + bytes);
             TestPattern fresh(name, w, h);
-            std::vector<uint8_t> expected(2 * w * h, 0xCC);
-            fresh.Draw(index, expected.data());
-            EXPECT_EQ(buffer, expected) << name << " frame " << index;
+            const uint8_t* expected = fresh.Frame(index);
+            EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes)) << name << " frame " << index;
         }
     }
 }
 
-TEST(TestPattern, FramesMoveAndRepeatForTheSameIndex) {
+TEST(TestPattern, FramesMoveFromIndexToIndex) {
     const int32_t w = 64, h = 48;
+    const size_t bytes = 2 * w * h;
     for (const char* name : {"bars", "noise"}) {
         TestPattern pattern(name, w, h);
-        std::vector<uint8_t> a(2 * w * h), b(2 * w * h), again(2 * w * h);
-        pattern.Draw(0, a.data());
-        pattern.Draw(1, b.data());
-        pattern.Draw(0, again.data());
-        EXPECT_NE(a, b) << name;
-        EXPECT_EQ(a, again) << name;
+        const uint8_t* p = pattern.Frame(0);
+        const std::vector<uint8_t> first(p, p + bytes);
+        p = pattern.Frame(1);
+        EXPECT_NE(first, std::vector<uint8_t>(p, p + bytes)) << name;
     }
 }
 

@@ -100,9 +100,10 @@ void* ZARVO_CDECL FetchFrame(int32_t index, uint32_t fourCc) {
     ++session.hostCalls;
     if (fourCc != Yuy2FourCc) return nullptr;
     const int64_t start = Ticks();
+    const uint8_t* frame = session.frame.data();
     if (session.pattern != nullptr) {
         if (index < 0 || index >= session.request.frameCount) return nullptr;
-        session.pattern->Draw(index, session.frame.data());
+        frame = session.pattern->Frame(index);
     } else {
         // A stream can only be read in order, which is how exports ask.
         if (index != session.nextIndex || !session.haveNext) return nullptr;
@@ -110,11 +111,12 @@ void* ZARVO_CDECL FetchFrame(int32_t index, uint32_t fourCc) {
         ++session.nextIndex;
         ReadAhead();
         session.request.frameCount = session.nextIndex + (session.haveNext ? 1 : 0);
+        frame = session.frame.data();
     }
     session.ticksInHost += Ticks() - start;
     session.fetched = index + 1;
     session.meter->Update(session.fetched, InputFraction());
-    return session.frame.data();
+    return const_cast<uint8_t*>(frame);
 }
 
 int Fail(const std::string& message, int status = kExitFailure) {
@@ -303,13 +305,12 @@ int Run(int argc, wchar_t** wideArgv) {
         request.width = options.width;
         request.height = options.height;
         request.frameCount = options.frames >= 0 ? options.frames : 300;
-        session.pattern = std::make_unique<TestPattern>(options.pattern, options.width, options.height);
-        const size_t bytes = static_cast<size_t>(int64_t{2} * options.width * options.height);
         try {
-            session.frame.resize(bytes);
+            session.pattern = std::make_unique<TestPattern>(options.pattern, options.width, options.height);
         } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
             return Fail("not enough memory for a " + std::to_string(options.width) + "x" +
-                        std::to_string(options.height) + " frame (" + std::to_string(bytes) + " bytes)");
+                        std::to_string(options.height) + " frame (" +
+                        std::to_string(int64_t{2} * options.width * options.height) + " bytes)");
         }
     }
 
