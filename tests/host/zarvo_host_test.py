@@ -44,6 +44,14 @@ def work(name):
     return os.path.join(WORK, name)
 
 
+def fresh_fifo(name):
+    path = work(name)
+    if os.path.exists(path):
+        os.remove(path)
+    os.mkfifo(path)
+    return path
+
+
 def host_command(*args):
     return WINE + [HOST] + list(args)
 
@@ -505,8 +513,7 @@ class Interrupts(HostTestCase):
         header = len(self.six) - 6 * frame
         args = ["--input", "-", self.output]
         with Captured() as captured:
-            process = start_host(*args, stdin=subprocess.PIPE,
-                                       stdout=captured.out, stderr=captured.err)
+            process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
             process.stdin.write(self.six[:header + 3 * frame])
             process.stdin.flush()
             # Frames 0 and 1 are written; the host waits for the frame after 2.
@@ -530,14 +537,10 @@ class Interrupts(HostTestCase):
     def test_ctrl_c_stops_the_plugin_through_abort_requested(self):
         # The plug-in writes into a pipe that is read slowly, so that it is
         # mid-export when the signal comes.
-        fifo = work("fifo.zarvo")
-        if os.path.exists(fifo):
-            os.remove(fifo)
-        os.mkfifo(fifo)
+        fifo = fresh_fifo("fifo.zarvo")
         args = ["--size", "64x32", "--frames", "1000000", fifo]
         with Captured() as captured:
-            process = start_host(*args, stdin=subprocess.DEVNULL,
-                                       stdout=captured.out, stderr=captured.err)
+            process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
             with FifoReader(fifo) as pipe:
                 got = pipe.read(10 * 3072)
                 time.sleep(1)
@@ -562,10 +565,7 @@ class Interrupts(HostTestCase):
 
     def test_second_ctrl_c_ends_a_blocked_export(self):
         # Nobody ever reads this FIFO: the plug-in blocks once it is full.
-        fifo = work("stalled.zarvo")
-        if os.path.exists(fifo):
-            os.remove(fifo)
-        os.mkfifo(fifo)
+        fifo = fresh_fifo("stalled.zarvo")
         args = ["--size", "64x32", "--frames", "1000", fifo]
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
