@@ -10,13 +10,16 @@ programs:
 import collections
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import pty
 import re
 import resource
 import select
 import signal
+import struct
 import subprocess
+import termios
 import tempfile
 import time
 import unittest
@@ -556,7 +559,9 @@ class Interrupts(HostTestCase):
         args = ["--input", "-", self.output]
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
-            time.sleep(2)
+            # Time for Wine to start the program, which then waits for the
+            # header that never comes.
+            time.sleep(3)
             process.send_signal(signal.SIGINT)
             self.assertEqual(wait_for(process, args, timeout=20), 130)
             process.stdin.close()
@@ -564,12 +569,20 @@ class Interrupts(HostTestCase):
         self.assertFalse(os.path.exists(self.output))
 
     def test_second_ctrl_c_ends_a_blocked_export(self):
-        # Nobody ever reads this FIFO: the plug-in blocks once it is full.
+        # This FIFO is held open and never read: the plug-in blocks once it
+        # is full, which the bytes waiting in it show.
         fifo = fresh_fifo("stalled.zarvo")
         args = ["--size", "64x32", "--frames", "1000", fifo]
+        held = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, held)
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
-            time.sleep(2)
+            deadline = time.monotonic() + TIMEOUT
+            waiting = lambda: struct.unpack("i", fcntl.ioctl(held, termios.FIONREAD, b"\0" * 4))[0]
+            while waiting() < 60000 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertGreaterEqual(waiting(), 60000, "the export did not fill the FIFO")
+            time.sleep(0.3)
             process.send_signal(signal.SIGINT)
             deadline = time.monotonic() + 10
             while b"press Ctrl-C again" not in captured.read(captured.err) and time.monotonic() < deadline:

@@ -18,7 +18,13 @@ bool StdoutRelay::Start(std::string& error) {
 }
 
 void StdoutRelay::Copy() {
-    if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    // The plug-in may have connected before this thread got here
+    // (ERROR_PIPE_CONNECTED), or even written everything and closed its end
+    // (ERROR_NO_DATA): what it wrote is waiting in the pipe either way.
+    if (!ConnectNamedPipe(pipe_, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_PIPE_CONNECTED && error != ERROR_NO_DATA) return;
+    }
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     std::vector<char> buffer(1 << 20);
     DWORD got = 0;
