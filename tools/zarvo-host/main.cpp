@@ -15,11 +15,10 @@
 
 #include "export/export_request.h"
 #include "plugin/output_plugin_table.h"
-#include "tools/zarvo-host/file_identity.h"
 #include "tools/zarvo-host/host_options.h"
 #include "tools/zarvo-host/import_patch.h"
 #include "tools/zarvo-host/interrupt.h"
-#include "tools/zarvo-host/output_check.h"
+#include "tools/zarvo-host/output_checks.h"
 #include "tools/zarvo-host/plugin_loader.h"
 #include "tools/zarvo-host/progress_meter.h"
 #include "tools/zarvo-host/stdout_relay.h"
@@ -201,6 +200,46 @@ std::string WhatIsOnDisk(const std::wstring& output, int64_t frameBytes, int32_t
            " of its " + std::to_string(frameBytes) + " bytes)";
 }
 
+// The closing lines and the exit status, once the export has returned.
+int ReportOutcome(const HostOptions& options, int32_t result, const std::wstring& output, bool readerGone,
+                  int64_t elapsed) {
+    const ExportRequest& request = session.request;
+    const bool toStdout = options.output == "-";
+    const int64_t frameBytes = int64_t{3} * request.width * request.height / 2;
+    if (Interrupted()) {
+        session.meter->Finish(session.fetched, "interrupted");
+        return kExitInterrupted;
+    }
+    if (result == 0) {
+        int32_t onDisk = session.fetched;
+        const std::string partial = toStdout ? "" : WhatIsOnDisk(output, frameBytes, onDisk);
+        session.meter->Finish(onDisk, "failed");
+        if (!partial.empty()) std::fprintf(stderr, "zarvo-host: %s\n", partial.c_str());
+        // A refusal before the first frame with a size the plug-in takes:
+        // it could not open OUTPUT. Say why, from the path itself.
+        if (session.hostCalls == 0 && !toStdout && (request.width & 15) == 0 && (request.height & 15) == 0) {
+            const std::string why = WhyOutputCannotBeOpened(output);
+            if (!why.empty()) std::fprintf(stderr, "zarvo-host: cannot write %s: %s\n", options.output.c_str(), why.c_str());
+        }
+        if (readerGone) std::fprintf(stderr, "zarvo-host: standard output was closed by its reader\n");
+        return Fail("the plug-in did not complete the export to " + options.output);
+    }
+    if (!session.inputError.empty()) {
+        session.meter->Finish(session.fetched, "stopped");
+        return Fail(options.input + ": " + session.inputError);
+    }
+    session.meter->Finish(session.fetched, toStdout ? "exported to standard output" : "exported " + options.output);
+    if (toStdout) {
+        // The reader must be told the size: the stream carries none.
+        std::fprintf(stderr, "%dx%d yuv420p, %d frames\n", request.width, request.height, session.fetched);
+    }
+    if (options.timing && elapsed > 0) {
+        std::fprintf(stderr, "time outside the plug-in: %.1f %% (drawing or reading frames)\n",
+                     100.0 * static_cast<double>(session.ticksInHost) / static_cast<double>(elapsed));
+    }
+    return 0;
+}
+
 int Run(int argc, wchar_t** wideArgv) {
     // Plain LF line ends: the output is mostly read on the Linux side of Wine
     // or by scripts.
@@ -231,51 +270,17 @@ int Run(int argc, wchar_t** wideArgv) {
     }
     const std::string pluginName = Utf8FromWide(pluginPath);
 
-    // Refusals come before anything is opened for writing.
+    // Refusals come before anything is opened for writing, the input's
+    // header not read yet either.
     const bool toStdout = options.output == "-";
     const std::wstring output = WideFromUtf8(options.output);
     std::string ansiOutput;
     if (!options.about && !toStdout) {
-        std::string unmappable;
-        if (!AnsiFromWide(output, ansiOutput, unmappable)) {
-            return Fail("OUTPUT " + options.output + " has a character the plug-in cannot be given, " +
-                            unmappable + ": it is not in this system's ANSI code page",
-                        kExitUsage);
-        }
-        // Windows opens a device for these names in any folder; the frames
-        // would go there, and the summary would still say "exported". NUL
-        // is the one a user asks for, to discard them.
-        const size_t slash = output.find_last_of(L"\\/");
-        const std::wstring name = slash == std::wstring::npos ? output : output.substr(slash + 1);
-        if (IsDeviceName(name) && _wcsicmp(name.c_str(), L"NUL") != 0) {
-            return Fail("OUTPUT " + options.output + " is the name of a device, not of a file "
-                        "(NUL discards the frames)", kExitUsage);
-        }
-        const FileIdentity out = IdentityOf(output);
-        if (out == IdentityOf(pluginPath)) return Fail("OUTPUT is the plug-in: " + options.output, kExitUsage);
-        if (out == IdentityOf(ProgramPath())) return Fail("OUTPUT is zarvo-host itself: " + options.output, kExitUsage);
+        const std::string refusal = RefuseOutput({output, pluginPath, WideFromUtf8(options.input)}, ansiOutput);
+        if (!refusal.empty()) return Fail(refusal, kExitUsage);
     }
 
     ExportRequest& request = session.request;
-    if (!options.about && !options.input.empty()) {
-        if (options.frames >= 0) session.limit = options.frames;
-        FileIdentity inputIdentity;
-        // The header is read only after the same-file check: nothing of a
-        // file that is also OUTPUT must be consumed, nor OUTPUT opened.
-        if (options.input != "-" && !toStdout) {
-            const HANDLE probe = CreateFileW(WideFromUtf8(options.input).c_str(), 0,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-            inputIdentity = IdentityOf(probe);
-            if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-        } else if (options.input == "-") {
-            inputIdentity = IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
-        }
-        if (!toStdout && inputIdentity == IdentityOf(output)) {
-            return Fail("OUTPUT is the input file: " + options.output, kExitUsage);
-        }
-    }
-
     HMODULE plugin = LoadPlugin(pluginPath, error);
     if (plugin == nullptr) return Fail("cannot load the plug-in " + pluginName + ": " + error);
     typedef const OutputPluginTable*(ZARVO_CDECL * GetTableCall)();
@@ -296,6 +301,7 @@ int Run(int argc, wchar_t** wideArgv) {
     if (table->outputEntry == nullptr) return Fail(pluginName + " has no output entry in its table");
 
     if (!options.input.empty()) {
+        if (options.frames >= 0) session.limit = options.frames;
         if (!OpenInput(options, error)) return Fail(error);
         request.width = session.reader->width();
         request.height = session.reader->height();
@@ -335,39 +341,7 @@ int Run(int argc, wchar_t** wideArgv) {
     relay.Finish();
     const int64_t elapsed = Ticks() - started;
 
-    const int64_t frameBytes = int64_t{3} * request.width * request.height / 2;
-    if (Interrupted()) {
-        session.meter->Finish(session.fetched, "interrupted");
-        return kExitInterrupted;
-    }
-    if (result == 0) {
-        int32_t onDisk = session.fetched;
-        const std::string partial = toStdout ? "" : WhatIsOnDisk(output, frameBytes, onDisk);
-        session.meter->Finish(onDisk, "failed");
-        if (!partial.empty()) std::fprintf(stderr, "zarvo-host: %s\n", partial.c_str());
-        // A refusal before the first frame with a size the plug-in takes:
-        // it could not open OUTPUT. Say why, from the path itself.
-        if (session.hostCalls == 0 && !toStdout && (request.width & 15) == 0 && (request.height & 15) == 0) {
-            const std::string why = WhyOutputCannotBeOpened(output);
-            if (!why.empty()) std::fprintf(stderr, "zarvo-host: cannot write %s: %s\n", options.output.c_str(), why.c_str());
-        }
-        if (relay.readerGone()) std::fprintf(stderr, "zarvo-host: standard output was closed by its reader\n");
-        return Fail("the plug-in did not complete the export to " + options.output);
-    }
-    if (!session.inputError.empty()) {
-        session.meter->Finish(session.fetched, "stopped");
-        return Fail(options.input + ": " + session.inputError);
-    }
-    session.meter->Finish(session.fetched, toStdout ? "exported to standard output" : "exported " + options.output);
-    if (toStdout) {
-        // The reader must be told the size: the stream carries none.
-        std::fprintf(stderr, "%dx%d yuv420p, %d frames\n", request.width, request.height, session.fetched);
-    }
-    if (options.timing && elapsed > 0) {
-        std::fprintf(stderr, "time outside the plug-in: %.1f %% (drawing or reading frames)\n",
-                     100.0 * static_cast<double>(session.ticksInHost) / static_cast<double>(elapsed));
-    }
-    return 0;
+    return ReportOutcome(options, result, output, relay.readerGone(), elapsed);
 }
 
 }  // namespace

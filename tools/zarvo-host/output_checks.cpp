@@ -1,10 +1,12 @@
-#include "tools/zarvo-host/output_check.h"
+#include "tools/zarvo-host/output_checks.h"
 
 #include <windows.h>
 
 #include <cwctype>
 #include <vector>
 
+#include "tools/zarvo-host/file_identity.h"
+#include "tools/zarvo-host/plugin_loader.h"
 #include "tools/zarvo-host/wide_text.h"
 #include "tools/zarvo-host/windows_errors.h"
 
@@ -44,5 +46,36 @@ std::string WhyOutputCannotBeOpened(const std::wstring& path) {
         return "the folder " + Utf8FromWide(folder) + " does not exist";
     }
     if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Utf8FromWide(folder) + " is not a folder";
+    return "";
+}
+
+namespace {
+
+FileIdentity InputIdentity(const std::wstring& input) {
+    if (input == L"-") return IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
+    return input.empty() ? FileIdentity() : IdentityOf(input);
+}
+
+}  // namespace
+
+std::string RefuseOutput(const OutputCheck& check, std::string& ansi) {
+    const std::string name = Utf8FromWide(check.output);
+    std::string unmappable;
+    if (!AnsiFromWide(check.output, ansi, unmappable)) {
+        return "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
+               ": it is not in this system's ANSI code page";
+    }
+    // Windows opens a device for these names in any folder; the frames would
+    // go there, and the summary would still say "exported". NUL is the one a
+    // user asks for, to discard them.
+    const size_t slash = check.output.find_last_of(L"\\/");
+    const std::wstring file = slash == std::wstring::npos ? check.output : check.output.substr(slash + 1);
+    if (IsDeviceName(file) && _wcsicmp(file.c_str(), L"NUL") != 0) {
+        return "OUTPUT " + name + " is the name of a device, not of a file (NUL discards the frames)";
+    }
+    const FileIdentity out = IdentityOf(check.output);
+    if (out == InputIdentity(check.input)) return "OUTPUT is the input file: " + name;
+    if (out == IdentityOf(check.plugin)) return "OUTPUT is the plug-in: " + name;
+    if (out == IdentityOf(ProgramPath())) return "OUTPUT is zarvo-host itself: " + name;
     return "";
 }
