@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/zarvo-host/descriptor_paths.h"
+#include "tools/zarvo-host/export_report.h"
+#include "tools/zarvo-host/frame_source.h"
+#include "tools/zarvo-host/host_options.h"
 #include "tools/zarvo-host/progress_meter.h"
 #include "tools/zarvo-host/test_pattern.h"
 #include "tools/zarvo-host/y4m_reader.h"
@@ -122,6 +126,313 @@ TEST(TestPattern, FramesMoveFromIndexToIndex) {
     }
 }
 
+// A 2x1 stream of `frames` frames, frame i all bytes i + 1.
+std::string StreamOfFrames(int frames, const std::string& tail = "") {
+    std::string s = "YUV4MPEG2 W2 H1 C422\n";
+    for (int i = 0; i < frames; ++i) s += "FRAME\n" + std::string(4, static_cast<char>(i + 1));
+    return s + tail;
+}
+
+// The plug-in's side of the read-ahead rule: it reads frameCount before
+// every frame and fetches frames in order until the count is reached.
+struct Pulled {
+    std::vector<int> frames;      // first byte of each frame fetched
+    std::vector<int> countsSeen;  // frameCount before each fetch, and at the end
+};
+
+Pulled PullAll(FrameSource& source) {
+    Pulled pulled;
+    for (int32_t i = 0; i < source.frameCount(); ++i) {
+        pulled.countsSeen.push_back(source.frameCount());
+        const uint8_t* frame = source.Frame(i);
+        if (frame == nullptr) break;
+        pulled.frames.push_back(frame[0]);
+    }
+    pulled.countsSeen.push_back(source.frameCount());
+    return pulled;
+}
+
+TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
+    struct Case {
+        const char* name;
+        int frames;
+        int32_t limit;
+        std::vector<int> handed;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {"empty stream", 0, -1, {}, {0}},
+        {"one frame", 1, -1, {1}, {1, 1}},
+        {"three frames", 3, -1, {1, 2, 3}, {1, 2, 3, 3}},
+        {"limit below the stream", 3, 2, {1, 2}, {1, 2, 2}},
+        {"limit of zero", 3, 0, {}, {0}},
+        {"limit past the stream", 2, 5, {1, 2}, {1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        FILE* f = StreamOf(StreamOfFrames(c.frames));
+        std::string error;
+        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, error);
+        ASSERT_NE(source, nullptr) << c.name << ": " << error;
+        const Pulled pulled = PullAll(*source);
+        EXPECT_EQ(pulled.frames, c.handed) << c.name;
+        EXPECT_EQ(pulled.countsSeen, c.counts) << c.name;
+        EXPECT_EQ(source->inputError(), "") << c.name;
+        std::fclose(f);
+    }
+}
+
+TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {
+    FILE* f = StreamOf(StreamOfFrames(2, "FRAME\n\x09"));
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    const Pulled pulled = PullAll(*source);
+    EXPECT_EQ(pulled.frames, (std::vector<int>{1, 2}));
+    EXPECT_EQ(pulled.countsSeen, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(source->inputError(), "input ends inside frame 2 (1 of 4 bytes)");
+    std::fclose(f);
+}
+
+TEST(StreamFrames, AFirstFrameCutShortIsRefusedAtOpen) {
+    FILE* f = StreamOf(StreamOfFrames(0, "FRAME\n\x09\x09"));
+    std::string error;
+    EXPECT_EQ(StreamFrames::Open(f, -1, -1, error), nullptr);
+    EXPECT_EQ(error, "input ends inside frame 0 (2 of 4 bytes)");
+    std::fclose(f);
+}
+
+TEST(StreamFrames, HandsOutOnlyTheNextFrameInOrder) {
+    FILE* f = StreamOf(StreamOfFrames(3));
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    EXPECT_EQ(source->Frame(1), nullptr);
+    ASSERT_NE(source->Frame(0), nullptr);
+    EXPECT_EQ(source->Frame(0), nullptr);
+    std::fclose(f);
+}
+
+TEST(StreamFrames, InputFractionFollowsTheBytesRead) {
+    const std::string bytes = StreamOfFrames(3);
+    FILE* f = StreamOf(bytes);
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    PullAll(*source);
+    EXPECT_DOUBLE_EQ(source->inputFraction(), 1.0);
+    std::fclose(f);
+    f = StreamOf(bytes);
+    EXPECT_LT(StreamFrames::Open(f, -1, -1, error)->inputFraction(), 0) << "a pipe has no size";
+    std::fclose(f);
+}
+
+TEST(PatternFrames, GivesExactlyItsCount) {
+    PatternFrames pattern("bars", 32, 16, 3);
+    EXPECT_EQ(pattern.frameCount(), 3);
+    EXPECT_EQ(pattern.knownTotal(), 3);
+    EXPECT_NE(pattern.Frame(2), nullptr);
+    EXPECT_EQ(pattern.Frame(3), nullptr);
+    EXPECT_EQ(pattern.Frame(-1), nullptr);
+}
+
+TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string output, input, pattern;
+        int32_t width, height, frames;
+    };
+    const Case cases[] = {
+        {{"--size=64x32", "--frames=7", "--pattern=noise", "o.zarvo"}, "o.zarvo", "", "noise", 64, 32, 7},
+        {{"--input=-", "-"}, "-", "-", "bars", 720, 480, -1},
+        {{"--", "-x"}, "-x", "", "bars", 720, 480, -1},
+        {{"--frames", "2", "--", "--size"}, "--size", "", "bars", 720, 480, 2},
+        {{"--plugin=a=b.auo", "o"}, "o", "", "bars", 720, 480, -1},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(static_cast<int>(c.args.size()), c.args.data(), options, error)) << error;
+        EXPECT_EQ(options.output, c.output) << c.args[0];
+        EXPECT_EQ(options.input, c.input) << c.args[0];
+        EXPECT_EQ(options.pattern, c.pattern) << c.args[0];
+        EXPECT_EQ(options.width, c.width) << c.args[0];
+        EXPECT_EQ(options.height, c.height) << c.args[0];
+        EXPECT_EQ(options.frames, c.frames) << c.args[0];
+    }
+    HostOptions options;
+    std::string error;
+    const char* plugin[] = {"--plugin=a=b.auo", "o"};
+    ASSERT_TRUE(ParseHostOptions(2, plugin, options, error));
+    EXPECT_EQ(options.plugin, "a=b.auo");
+}
+
+TEST(HostOptions, HelpVersionAndWhatIsRefused) {
+    for (const char* help : {"-h", "-?", "--help"}) {
+        HostOptions options;
+        std::string error;
+        const char* args[] = {help};
+        ASSERT_TRUE(ParseHostOptions(1, args, options, error)) << help;
+        EXPECT_TRUE(options.help) << help;
+    }
+    HostOptions version;
+    std::string error;
+    const char* args[] = {"--version"};
+    ASSERT_TRUE(ParseHostOptions(1, args, version, error)) << error;
+    EXPECT_TRUE(version.version);
+
+    const std::pair<std::vector<const char*>, std::string> refused[] = {
+        {{"--quiet=yes", "o"}, "--quiet takes no value"},
+        {{"--bogus=1", "o"}, "unknown option --bogus=1"},
+        {{"--size"}, "--size needs a value"},
+        {{"--size=", "o"}, "--size wants WIDTHxHEIGHT, not ''"},
+        {{"--", "a", "b"}, "more than one OUTPUT: 'a' and 'b'"},
+        {{"--"}, "no OUTPUT file given"},
+    };
+    for (const auto& c : refused) {
+        HostOptions options;
+        std::string reason;
+        EXPECT_FALSE(ParseHostOptions(static_cast<int>(c.first.size()), c.first.data(), options, reason))
+            << c.second;
+        EXPECT_EQ(reason, c.second);
+    }
+}
+
+TEST(DescriptorPaths, EverySpellingOfADescriptorAndNothingElse) {
+    const char* descriptors[] = {"/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/fd/1", "/dev/fd/63",
+                                 "/proc/self/fd/1", "/proc/1234/fd/0", "/proc/thread-self/fd/2",
+                                 "/proc/12/task/13/fd/1", "//dev//stdout", "/dev/./stdout",
+                                 "/tmp/../dev/stdout", "/DEV/STDOUT", "/dev/fd/1/"};
+    for (const char* path : descriptors) EXPECT_TRUE(NamesFileDescriptor(path)) << path;
+    const char* files[] = {"/dev/null", "/dev/full", "/dev/zero", "/dev/fd", "/tmp/dev/stdout",
+                           "/home/u/stdout", "/proc/self/fd", "/proc/self/status", "/dev/stdout/../null",
+                           "/"};
+    for (const char* path : files) EXPECT_FALSE(NamesFileDescriptor(path)) << path;
+}
+
+TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
+    EXPECT_EQ(SizeAdvice("zarvo.auo", 1920, 1080),
+              "1920x1080: zarvo.auo needs widths and heights that are multiples of 16; pad to 1920x1088 "
+              "(ffmpeg -vf pad=1920:1088) or crop to 1920x1072");
+    EXPECT_EQ(SizeAdvice("zarvo.auo", 321, 241),
+              "321x241: zarvo.auo needs widths and heights that are multiples of 16; pad to 336x256 "
+              "(ffmpeg -vf pad=336:256) or crop to 320x240");
+    // Nothing to crop to below 16.
+    EXPECT_EQ(SizeAdvice("p.auo", 8, 64),
+              "8x64: p.auo needs widths and heights that are multiples of 16; pad to 16x64 "
+              "(ffmpeg -vf pad=16:64)");
+}
+
+// One export of 64x32 frames (3072 bytes each) to OUTPUT, as the facts say.
+ExportFacts Facts64x32(const std::string& output) {
+    ExportFacts facts;
+    facts.output = output;
+    facts.plugin = "zarvo.auo";
+    facts.width = 64;
+    facts.height = 32;
+    facts.result = 1;
+    facts.openTried = facts.opened = true;
+    return facts;
+}
+
+TEST(DescribeExport, CountsWhatReachedOutputAndGivesEachFailureItsReason) {
+    struct Case {
+        const char* name;
+        ExportFacts facts;
+        std::string outcome;
+        int32_t frames;
+        std::vector<std::string> lines;
+        int status;
+    };
+    std::vector<Case> cases;
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.bytesWritten = 5 * 3072;
+        cases.push_back({"exported", f, "exported o.zarvo", 5, {}, 0});
+    }
+    {
+        ExportFacts f = Facts64x32("-");
+        f.bytesWritten = 2 * 3072;
+        cases.push_back({"to standard output", f, "exported to standard output", 2, {}, 0});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.result = 0;
+        f.bytesWritten = 8 * 3072 + 1536;
+        f.writeFailure = WriteFailure::DiskFull;
+        cases.push_back({"disk full mid-frame", f, "failed", 8,
+                         {"the file ends inside frame 8 (1536 of its 3072 bytes)", "cannot write o.zarvo: disk full",
+                          "the plug-in did not complete the export to o.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("-");
+        f.result = 0;
+        f.bytesWritten = 1000;
+        f.writeFailure = WriteFailure::ReaderGone;
+        cases.push_back({"reader gone", f, "failed", 0,
+                         {"standard output ends inside frame 0 (1000 of its 3072 bytes)",
+                          "standard output was closed by its reader",
+                          "the plug-in did not complete the export to standard output"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("-");
+        f.result = 0;
+        f.writeFailure = WriteFailure::DiskFull;
+        cases.push_back({"disk full behind standard output", f, "failed", 0,
+                         {"cannot write standard output: disk full",
+                          "the plug-in did not complete the export to standard output"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("stale.zarvo");
+        f.width = 1920;
+        f.height = 1080;
+        f.result = 0;
+        f.openTried = f.opened = false;
+        f.bytesWritten = 12345;  // never counted: the plug-in did not open OUTPUT
+        cases.push_back({"refused size", f, "failed", 0,
+                         {SizeAdvice("zarvo.auo", 1920, 1080),
+                          "the plug-in did not complete the export to stale.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("a?b.zarvo");
+        f.result = 0;
+        f.opened = false;
+        f.openFailure = "not a valid file name";
+        cases.push_back({"open failed", f, "failed", 0,
+                         {"cannot write a?b.zarvo: not a valid file name",
+                          "the plug-in did not complete the export to a?b.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.result = 0;
+        f.bytesWritten = 3 * 3072;
+        f.writeFailure = WriteFailure::Other;
+        f.writeFailureText = "the device is not ready";
+        cases.push_back({"other write error", f, "failed", 3,
+                         {"cannot write o.zarvo: the device is not ready",
+                          "the plug-in did not complete the export to o.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.interrupted = true;
+        f.bytesWritten = 4 * 3072;
+        cases.push_back({"interrupted", f, "interrupted", 4, {}, 130});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.input = "in.y4m";
+        f.inputError = "input ends inside frame 5 (10 of 4096 bytes)";
+        f.bytesWritten = 5 * 3072;
+        cases.push_back({"input cut", f, "stopped", 5, {"in.y4m: input ends inside frame 5 (10 of 4096 bytes)"}, 1});
+    }
+    for (const Case& c : cases) {
+        const ExportReport report = DescribeExport(c.facts);
+        EXPECT_EQ(report.outcome, c.outcome) << c.name;
+        EXPECT_EQ(report.frames, c.frames) << c.name;
+        EXPECT_EQ(report.lines, c.lines) << c.name;
+        EXPECT_EQ(report.status, c.status) << c.name;
+    }
+}
+
 TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
     EXPECT_EQ(ProgressMeter::Line(150, 300, -1, 3.0),
               "[###############---------------] 150/300  50%  50.0 fps  0:03 left");
@@ -129,6 +440,10 @@ TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
     EXPECT_EQ(ProgressMeter::Line(40, -1, -1, 2.0), "40 frames  20.0 fps");
     EXPECT_EQ(ProgressMeter::Line(40, -1, 0.25, 2.0),
               "[#######-----------------------] 40 frames  25%  20.0 fps  0:06 left");
+    // A fraction too small to estimate from stops the clock, rather than
+    // overflowing the conversion to whole seconds.
+    EXPECT_EQ(ProgressMeter::Line(1, -1, 1e-300, 2.0),
+              "[------------------------------] 1 frames   0%  0.5 fps  9999:59 left");
 }
 
 }  // namespace

@@ -262,8 +262,9 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
 bool LoadModule() {
     const char* path = std::getenv("ZARVO_PLUGIN");
     module = path != nullptr ? LoadLibraryA(path) : nullptr;
+    std::string error;
     return module != nullptr && PatchImport(module, "USER32.dll", "MessageBoxA",
-                                            reinterpret_cast<void*>(&RecordMessageBox)) != nullptr;
+                                            reinterpret_cast<void*>(&RecordMessageBox), error) != nullptr;
 }
 
 class PluginHost : public testing::Test {

@@ -6,14 +6,30 @@
 
 const char HostUsage[] =
     "usage: zarvo-host [--plugin PATH] [--input FILE | --pattern NAME] [--size WxH]\n"
-    "                  [--frames N] [--quiet] [--gui-errors] [--timing] OUTPUT\n"
+    "                  [--frames N] [--quiet] [--gui-errors] [--timing] [--] OUTPUT\n"
     "       zarvo-host --about [--plugin PATH]\n"
+    "       zarvo-host --version [--plugin PATH]\n"
+    "       zarvo-host --help | -h | -?\n"
     "\n"
     "Exports frames through the zarvo output plug-in into OUTPUT (.zarvo, raw\n"
-    "planar 4:2:0). Frames come from a YUV4MPEG2 4:2:2 file (--input, '-' for\n"
-    "standard input) or from a built-in moving test pattern (--pattern bars or\n"
-    "noise; the default is bars, 720x480, 300 frames). OUTPUT '-' is standard\n"
-    "output; the size to read it with is printed on standard error.\n";
+    "planar 4:2:0). An existing OUTPUT is replaced. Frames come from a YUV4MPEG2\n"
+    "4:2:2 file (--input, '-' for standard input) or from a built-in moving test\n"
+    "pattern (--pattern bars or noise; the default is bars, 720x480, 300 frames).\n"
+    "OUTPUT '-' is standard output; the size to read it with is printed on\n"
+    "standard error before the first frame. NUL discards the frames.\n"
+    "\n"
+    "  --plugin PATH   the plug-in to load (default: zarvo.auo beside zarvo-host)\n"
+    "  --input FILE    frames from a YUV4MPEG2 4:2:2 (C422) stream; '-' standard input\n"
+    "  --pattern NAME  bars or noise\n"
+    "  --size WxH      the pattern's frame size\n"
+    "  --frames N      the pattern's frame count, or at most N frames of the input\n"
+    "  --quiet         no progress bar, only the closing lines\n"
+    "  --gui-errors    show the plug-in's error boxes instead of printing them\n"
+    "  --timing        say how much of the export went to drawing or reading frames\n"
+    "  --about         print the plug-in's name, file filter and about text\n"
+    "  --version       print zarvo-host's version and the plug-in's about text\n"
+    "  --              the next argument is OUTPUT, even if it starts with '-'\n"
+    "Options with a value take it as the next argument or after '=' (--size=64x32).\n";
 
 namespace {
 
@@ -33,69 +49,104 @@ bool ParseSize(const char* text, int32_t& width, int32_t& height) {
     return ParseCount(w.c_str(), width) && ParseCount(x + 1, height) && width > 0 && height > 0;
 }
 
+bool TakesValue(const std::string& name) {
+    return name == "--plugin" || name == "--input" || name == "--pattern" || name == "--size" ||
+           name == "--frames";
+}
+
+bool IsFlag(const std::string& name) {
+    return name == "--quiet" || name == "--gui-errors" || name == "--timing" || name == "--about" ||
+           name == "--version";
+}
+
+bool SetOutput(HostOptions& options, const std::string& arg, std::string& error) {
+    if (options.output.empty()) {
+        options.output = arg;
+        return true;
+    }
+    error = "more than one OUTPUT: '" + options.output + "' and '" + arg + "'";
+    return false;
+}
+
+// One option and its value (for those that take one).
+bool SetOption(HostOptions& options, const std::string& name, const std::string& value,
+               bool& patternGiven, std::string& error) {
+    if (name == "--plugin") {
+        options.plugin = value;
+    } else if (name == "--input") {
+        options.input = value;
+    } else if (name == "--pattern") {
+        options.pattern = value;
+        patternGiven = true;
+        if (value != "bars" && value != "noise") {
+            error = "unknown pattern '" + value + "' (bars or noise)";
+            return false;
+        }
+    } else if (name == "--size") {
+        if (!ParseSize(value.c_str(), options.width, options.height)) {
+            error = "--size wants WIDTHxHEIGHT, not '" + value + "'";
+            return false;
+        }
+        options.sizeGiven = true;
+    } else if (name == "--frames") {
+        if (!ParseCount(value.c_str(), options.frames)) {
+            error = "--frames wants a count, not '" + value + "'";
+            return false;
+        }
+    } else if (name == "--quiet") {
+        options.quiet = true;
+    } else if (name == "--gui-errors") {
+        options.guiErrors = true;
+    } else if (name == "--timing") {
+        options.timing = true;
+    } else if (name == "--about") {
+        options.about = true;
+    } else if (name == "--version") {
+        options.version = true;
+    } else {
+        error = "unknown option " + name;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
     bool patternGiven = false;
+    bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        // Options that take a value: the next argument.
-        auto value = [&](const char*& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (arg == "--plugin") {
-            if (!value(v)) return false;
-            options.plugin = v;
-        } else if (arg == "--input") {
-            if (!value(v)) return false;
-            options.input = v;
-        } else if (arg == "--pattern") {
-            if (!value(v)) return false;
-            options.pattern = v;
-            patternGiven = true;
-            if (options.pattern != "bars" && options.pattern != "noise") {
-                error = "unknown pattern '" + options.pattern + "' (bars or noise)";
-                return false;
-            }
-        } else if (arg == "--size") {
-            if (!value(v)) return false;
-            if (!ParseSize(v, options.width, options.height)) {
-                error = std::string("--size wants WIDTHxHEIGHT, not '") + v + "'";
-                return false;
-            }
-            options.sizeGiven = true;
-        } else if (arg == "--frames") {
-            if (!value(v)) return false;
-            if (!ParseCount(v, options.frames)) {
-                error = std::string("--frames wants a count, not '") + v + "'";
-                return false;
-            }
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "--gui-errors") {
-            options.guiErrors = true;
-        } else if (arg == "--timing") {
-            options.timing = true;
-        } else if (arg == "--about") {
-            options.about = true;
-        } else if (arg == "--help" || arg == "-h") {
+        // "-" alone is standard output; after "--" nothing is an option.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!SetOutput(options, arg, error)) return false;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h" || arg == "-?") {
             options.help = true;
             return true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else if (options.output.empty()) {
-            options.output = arg;
-        } else {
-            error = "more than one OUTPUT: '" + options.output + "' and '" + arg + "'";
+        }
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        std::string value;
+        if (TakesValue(name)) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                error = name + " needs a value";
+                return false;
+            }
+        } else if (equals != std::string::npos) {
+            error = IsFlag(name) ? name + " takes no value" : "unknown option " + arg;
             return false;
         }
+        if (!SetOption(options, name, value, patternGiven, error)) return false;
     }
     if (!options.input.empty() && patternGiven) {
         error = "--input and --pattern exclude each other";
@@ -105,7 +156,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         error = "--size is for the pattern; a YUV4MPEG2 input carries its own size";
         return false;
     }
-    if (options.about) return true;
+    if (options.about || options.version) return true;
     if (options.output.empty()) {
         error = "no OUTPUT file given";
         return false;

@@ -18,12 +18,15 @@ struct HostOptions {
     bool guiErrors = false;
     bool timing = false;          // say how much time went outside the plug-in
     bool about = false;
+    bool version = false;
     bool help = false;
     std::string output;
 };
 
-// Fills `options` from the arguments after the program name. Returns false
-// with a one-line reason in `error` when they do not make a command.
+// Fills `options` from the arguments after the program name. Options with
+// a value take it as the next argument or after '=' (--size=64x32); "--"
+// ends the options, so that an OUTPUT may start with '-'. Returns false with
+// a one-line reason in `error` when the arguments do not make a command.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 
 #endif

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-void* PatchImport(HMODULE module, const char* dll, const char* function, void* replacement) {
+#include "tools/zarvo-host/windows_errors.h"
+
+namespace {
+
+// The module's address table slot for dll!function, or nullptr.
+ULONG_PTR* FindImportSlot(HMODULE module, const char* dll, const char* function) {
     auto* image = reinterpret_cast<uint8_t*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
@@ -17,14 +22,35 @@ void* PatchImport(HMODULE module, const char* dll, const char* function, void* r
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
             const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(image + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
-            void* previous = reinterpret_cast<void*>(slots->u1.Function);
-            DWORD protection;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
-            return previous;
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0) return &slots->u1.Function;
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+bool ImportsFunction(HMODULE module, const char* dll, const char* function) {
+    return FindImportSlot(module, dll, function) != nullptr;
+}
+
+void* PatchImport(HMODULE module, const char* dll, const char* function, void* replacement,
+                  std::string& error) {
+    const std::string name = std::string(dll) + "!" + function;
+    ULONG_PTR* slot = FindImportSlot(module, dll, function);
+    if (slot == nullptr) {
+        error = "it does not import " + name;
+        return nullptr;
+    }
+    DWORD protection;
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) {
+        error = "cannot redirect its import of " + name + ": " + ExplainWindowsError(GetLastError());
+        return nullptr;
+    }
+    void* previous = reinterpret_cast<void*>(*slot);
+    *slot = reinterpret_cast<ULONG_PTR>(replacement);
+    // The old protection back; the slot is written either way.
+    DWORD ignored;
+    VirtualProtect(slot, sizeof *slot, protection, &ignored);
+    return previous;
 }

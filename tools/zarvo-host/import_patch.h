@@ -5,8 +5,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Makes `module`'s calls of dll!function go to `replacement`. Returns the
-// address it called before, or nullptr when it does not import that name.
-void* PatchImport(HMODULE module, const char* dll, const char* function, void* replacement);
+// address it called before; nullptr, with the reason in `error`, when it
+// does not import that name or its table cannot be written.
+void* PatchImport(HMODULE module, const char* dll, const char* function, void* replacement,
+                  std::string& error);
+
+// Whether `module` imports dll!function by name.
+bool ImportsFunction(HMODULE module, const char* dll, const char* function);
 
 #endif

@@ -5,10 +5,13 @@
 #include <cwctype>
 #include <vector>
 
+#include "tools/zarvo-host/descriptor_paths.h"
 #include "tools/zarvo-host/file_identity.h"
+#include "tools/zarvo-host/full_path.h"
 #include "tools/zarvo-host/plugin_loader.h"
 #include "tools/zarvo-host/wide_text.h"
 #include "tools/zarvo-host/windows_errors.h"
+#include "tools/zarvo-host/wine_bridge.h"
 
 bool IsDeviceName(const std::wstring& fileName) {
     std::wstring base = fileName.substr(0, fileName.find(L'.'));
@@ -19,34 +22,69 @@ bool IsDeviceName(const std::wstring& fileName) {
            base[3] >= L'1' && base[3] <= L'9';
 }
 
-std::string WhyOutputCannotBeOpened(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (IsDeviceName(name)) return Utf8FromWide(name) + " is the name of a device, not of a file";
+namespace {
 
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "it is a folder";
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return ExplainWindowsError(GetLastError());
-        CloseHandle(file);
+// The path as Wine's Unix side names it, or "" when this is not Wine.
+std::string UnixPathOf(const std::wstring& path) {
+    if (!UnderWine()) return "";
+    const std::wstring full = FullPathOf(path);
+    if (full.empty()) return "";
+    const std::string unixName = WineUnixName(full);
+    if (!unixName.empty()) return unixName;
+    // Wine names nothing under a missing folder; its drive Z: is the root,
+    // and \\?\unix\ a Unix path.
+    std::wstring rest = full;
+    if (rest.compare(0, 4, L"\\\\?\\") == 0) rest.erase(0, 4);
+    if (_wcsnicmp(rest.c_str(), L"unix\\", 5) == 0) {
+        rest.erase(0, 4);
+    } else if (_wcsnicmp(rest.c_str(), L"Z:\\", 3) == 0) {
+        rest.erase(0, 2);
+    } else {
         return "";
     }
-
-    // It does not exist: is its folder there?
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return ExplainWindowsError(GetLastError());
-    std::vector<wchar_t> full(needed);
-    GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    std::wstring folder(full.data());
-    folder = folder.substr(0, folder.find_last_of(L"\\/"));
-    const DWORD folderAttributes = GetFileAttributesW((folder + L"\\").c_str());
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
-        return "the folder " + Utf8FromWide(folder) + " does not exist";
+    for (wchar_t& c : rest) {
+        if (c == L'\\') c = L'/';
     }
-    if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Utf8FromWide(folder) + " is not a folder";
-    return "";
+    return Utf8FromWide(rest);
+}
+
+bool IsDescriptorPath(const std::wstring& path) {
+    const std::string unixPath = UnixPathOf(path);
+    return !unixPath.empty() && NamesFileDescriptor(unixPath);
+}
+
+std::string FileName(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return Utf8FromWide(slash == std::wstring::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+std::string WhyOutputWasNotOpened(const std::wstring& path, DWORD error) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "it is a folder";
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Is its folder there?
+        const std::wstring full = FullPathOf(path);
+        if (!full.empty()) {
+            const std::wstring folder = full.substr(0, full.find_last_of(L"\\/"));
+            const DWORD folderAttributes = GetFileAttributesW((folder + L"\\").c_str());
+            if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
+                return "the folder " + Utf8FromWide(folder) + " does not exist";
+            }
+            if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Utf8FromWide(folder) + " is not a folder";
+        }
+    }
+    if (error == ERROR_INVALID_NAME) {
+        return FileName(path) + " is not a valid file name: Windows names hold none of \\ / : * ? \" < > |";
+    }
+    return error != 0 ? ExplainWindowsError(error) : "the system gave no reason";
+}
+
+std::string RefuseInput(const std::wstring& input) {
+    if (!IsDescriptorPath(input)) return "";
+    return "--input " + Utf8FromWide(input) +
+           " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard input";
 }
 
 namespace {
@@ -72,6 +110,10 @@ std::string RefuseOutput(const OutputCheck& check, std::string& ansi) {
     const std::wstring file = slash == std::wstring::npos ? check.output : check.output.substr(slash + 1);
     if (IsDeviceName(file) && _wcsicmp(file.c_str(), L"NUL") != 0) {
         return "OUTPUT " + name + " is the name of a device, not of a file (NUL discards the frames)";
+    }
+    if (IsDescriptorPath(check.output)) {
+        return "OUTPUT " + name +
+               " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard output";
     }
     const FileIdentity out = IdentityOf(check.output);
     if (out == InputIdentity(check.input)) return "OUTPUT is the input file: " + name;

@@ -1,7 +1,9 @@
-// What zarvo-host checks of OUTPUT itself: before the export, whether it may
-// be written at all; after a failed one, why it could not be opened.
+// What zarvo-host checks of OUTPUT and of the input by their names: before
+// the export, whether they may be used at all; after a failed open, why.
 #ifndef ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
 #define ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
+
+#include <windows.h>
 
 #include <string>
 
@@ -17,9 +19,14 @@ struct OutputCheck {
 // takes it.
 std::string RefuseOutput(const OutputCheck& check, std::string& ansi);
 
-// "the folder X does not exist", "it is a folder", "CON is a device, not a
-// file", or the system's reason; "" when the path shows none. UTF-8.
-std::string WhyOutputCannotBeOpened(const std::wstring& path);
+// Why --input cannot be read, decided before it is opened: a path that
+// names a file descriptor. "" when it may be opened.
+std::string RefuseInput(const std::wstring& input);
+
+// Why the plug-in's fopen of `path` failed with the system's `error`:
+// "the folder X does not exist", "it is a folder", or the system's reason.
+// Asks the file system only; creates, truncates and opens nothing. UTF-8.
+std::string WhyOutputWasNotOpened(const std::wstring& path, DWORD error);
 
 // CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension and in any case:
 // names Windows gives to devices in every folder.

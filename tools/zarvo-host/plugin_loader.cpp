@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tools/zarvo-host/full_path.h"
+#include "tools/zarvo-host/wide_text.h"
 #include "tools/zarvo-host/windows_errors.h"
 
 std::wstring ProgramPath() {
@@ -22,14 +24,11 @@ std::wstring DefaultPluginPath() {
 }
 
 bool ResolvePluginPath(const std::wstring& path, std::wstring& full, std::string& error) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
+    full = FullPathOf(path);
+    if (full.empty()) {
         error = ExplainWindowsError(GetLastError());
         return false;
     }
-    std::vector<wchar_t> buffer(needed);
-    const DWORD n = GetFullPathNameW(path.c_str(), needed, buffer.data(), nullptr);
-    full.assign(buffer.data(), n);
     const DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         error = ExplainWindowsError(GetLastError());
@@ -47,4 +46,28 @@ HMODULE LoadPlugin(const std::wstring& full, std::string& error) {
     const HMODULE module = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) error = ExplainWindowsError(GetLastError());
     return module;
+}
+
+bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::string& error) {
+    plugin.name = Utf8FromWide(full);
+    const size_t slash = full.find_last_of(L"\\/");
+    plugin.fileName = Utf8FromWide(slash == std::wstring::npos ? full : full.substr(slash + 1));
+    plugin.module = LoadPlugin(full, error);
+    if (plugin.module == nullptr) {
+        error = "cannot load the plug-in " + plugin.name + ": " + error;
+        return false;
+    }
+    typedef const OutputPluginTable*(ZARVO_CDECL * GetTableCall)();
+    const auto getTable = reinterpret_cast<GetTableCall>(
+        reinterpret_cast<void*>(GetProcAddress(plugin.module, "GetOutputPluginTable")));
+    if (getTable == nullptr) {
+        error = plugin.name + " is not an output plug-in: it has no GetOutputPluginTable";
+        return false;
+    }
+    plugin.table = getTable();
+    if (plugin.table == nullptr) {
+        error = plugin.name + " returned no table";
+        return false;
+    }
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "plugin/output_plugin_table.h"
+
 // This program's own full path.
 std::wstring ProgramPath();
 
@@ -19,5 +21,16 @@ bool ResolvePluginPath(const std::wstring& path, std::wstring& full, std::string
 
 // Loads the file at the full path `full`; nullptr with the reason on failure.
 HMODULE LoadPlugin(const std::wstring& full, std::string& error);
+
+struct LoadedPlugin {
+    HMODULE module = nullptr;
+    const OutputPluginTable* table = nullptr;
+    std::string name;      // its full path, UTF-8
+    std::string fileName;  // its file name, UTF-8
+};
+
+// Loads the output plug-in at the full path `full` and asks it for its
+// table. False, with the reason, when it is no output plug-in.
+bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::string& error);
 
 #endif

@@ -4,8 +4,11 @@
 
 namespace {
 
+// A tiny fraction done makes the time left huge, and a double past what a
+// long holds has no defined conversion: the clock stops at 9999:59.
 std::string Clock(double seconds) {
-    const long s = static_cast<long>(seconds + 0.5);
+    const double shown = seconds > 0 ? std::min(seconds, 9999 * 60 + 59.0) : 0.0;
+    const long s = static_cast<long>(shown + 0.5);
     char text[32];
     std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
     return text;

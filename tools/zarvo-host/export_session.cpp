@@ -1,0 +1,120 @@
+#include "tools/zarvo-host/export_session.h"
+
+#include <cstdio>
+
+#include "convert/frame_converters.h"
+#include "tools/zarvo-host/interrupt.h"
+#include "tools/zarvo-host/output_checks.h"
+#include "tools/zarvo-host/plugin_output.h"
+#include "tools/zarvo-host/wide_text.h"
+#include "tools/zarvo-host/windows_errors.h"
+
+namespace {
+
+int64_t Ticks() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+}  // namespace
+
+ExportSession* ExportSession::active_ = nullptr;
+
+ExportSession::ExportSession(const ExportJob& job)
+    : job_(job), meter_(stderr, job.liveProgress, job.source->knownTotal()) {}
+
+ExportSession::~ExportSession() {
+    if (active_ == this) active_ = nullptr;
+}
+
+int32_t ZARVO_CDECL ExportSession::AbortRequested() { return Interrupted() ? 1 : 0; }
+
+int32_t ZARVO_CDECL ExportSession::ReportProgress(int32_t current, int32_t) {
+    active_->meter_.Update(current, active_->job_.source->inputFraction());
+    return 0;
+}
+
+void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
+    ExportSession& session = *active_;
+    if (fourCc != Yuy2FourCc) return nullptr;
+    FrameSource& source = *session.job_.source;
+    const int64_t start = Ticks();
+    if (source.waitsOnInput()) BeginInputWait();
+    const uint8_t* frame = source.Frame(index);
+    if (source.waitsOnInput()) EndInputWait();
+    session.request_.frameCount = source.frameCount();
+    session.ticksInHost_ += Ticks() - start;
+    if (frame != nullptr) session.fetched_ = index + 1;
+    session.meter_.Update(session.fetched_, source.inputFraction());
+    return const_cast<uint8_t*>(frame);
+}
+
+void ExportSession::OutputOpened() {
+    const ExportJob& job = active_->job_;
+    if (job.output != "-") return;
+    // The stream carries no size: the reader is told it before the first
+    // frame.
+    std::fprintf(stderr, "%dx%d yuv420p\n", job.source->width(), job.source->height());
+    std::fflush(stderr);
+}
+
+void ExportSession::ReportInterrupted() { active_->Report(); }
+
+bool ExportSession::Run(std::string& error) {
+    if (!WatchPluginOutput(job_.plugin, job_.outputPath, &OutputOpened, error)) {
+        error = job_.pluginName + " cannot be followed: " + error;
+        return false;
+    }
+    FrameSource& source = *job_.source;
+    request_.width = source.width();
+    request_.height = source.height();
+    request_.frameCount = source.frameCount();
+    request_.outputPath = job_.outputPath.c_str();
+    request_.abortRequested = &AbortRequested;
+    request_.reportProgress = &ReportProgress;
+    request_.fetchFrame = &FetchFrame;
+
+    active_ = this;
+    const int64_t started = Ticks();
+    BeginExport(&ReportInterrupted);
+    result_ = job_.table->outputEntry(&request_);
+    EndExport();
+    ticksInExport_ = Ticks() - started;
+    return true;
+}
+
+ExportFacts ExportSession::Facts() const {
+    const PluginOutputState& output = PluginOutput();
+    ExportFacts facts;
+    facts.output = job_.output;
+    facts.plugin = job_.pluginName;
+    facts.input = job_.input;
+    facts.width = request_.width;
+    facts.height = request_.height;
+    facts.result = result_;
+    facts.interrupted = Interrupted();
+    facts.openTried = output.openTried;
+    facts.opened = output.opened;
+    facts.bytesWritten = output.bytesWritten;
+    facts.writeFailure = WriteFailureOf(output.writeError);
+    facts.writeFailureText = ExplainWindowsError(output.writeError);
+    facts.inputError = job_.source->inputError();
+    return facts;
+}
+
+int ExportSession::Report() {
+    ExportFacts facts = Facts();
+    if (facts.openTried && !facts.opened) {
+        facts.openFailure = WhyOutputWasNotOpened(WideFromUtf8(job_.output), PluginOutput().openError);
+    }
+    const ExportReport report = DescribeExport(facts);
+    meter_.Finish(report.frames, report.outcome);
+    for (const std::string& line : report.lines) std::fprintf(stderr, "zarvo-host: %s\n", line.c_str());
+    if (job_.timing && ticksInExport_ > 0 && !facts.interrupted) {
+        std::fprintf(stderr, "time outside the plug-in: %.1f %% (drawing or reading frames)\n",
+                     100.0 * static_cast<double>(ticksInHost_) / static_cast<double>(ticksInExport_));
+    }
+    std::fflush(stderr);
+    return report.status;
+}
