@@ -32,7 +32,10 @@ WORK = os.environ["ZARVO_WORK"]
 
 # Wine reads the command line in the locale's character set: UTF-8, so that
 # names outside ASCII reach zarvo-host as they are.
+# No display: Wine can show no window, and no test waits on a box.
 ENV = dict(os.environ, LC_ALL="C.UTF-8")
+for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+    ENV.pop(name, None)
 
 CAPTION = "zarvo 出力エラー"
 
@@ -88,6 +91,28 @@ def wait_for(process, args, timeout=TIMEOUT):
         process.kill()
         process.wait()
         raise AssertionError(f"{describe(args)} did not end within {timeout} s") from None
+
+
+def poll_until(condition, timeout, what):
+    """Waits until `condition()` is true, checking often; fails naming `what`
+    when it is not within `timeout` seconds. Returns the condition's value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"{what}: not within {timeout} s")
+        time.sleep(0.02)
+
+
+def pipe_capacity(fd):
+    F_GETPIPE_SZ = 1032
+    return fcntl.fcntl(fd, F_GETPIPE_SZ)
+
+
+def bytes_waiting(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
 
 
 class FifoReader:
@@ -208,7 +233,7 @@ class HostTestCase(unittest.TestCase):
         if os.path.exists(self.output):
             os.remove(self.output)
 
-    def assert_fails(self, result, status, message, lines=3):
+    def assert_fails(self, result, status, message, lines=4):
         stderr = result.stderr.decode("utf-8")
         self.assertEqual(result.returncode, status, stderr)
         self.assertIn(message, stderr)
@@ -346,19 +371,59 @@ class ZarvoHost(HostTestCase):
                           "input ends inside frame 5")
         self.assertEqual(os.path.getsize(self.output), 5 * self.frame_bytes)
 
-    def test_refused_export_prints_the_error_box(self):
-        result = run_host("--size", "1920x1080", self.output)
-        self.assert_fails(result, 1, CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります\n")
-        self.assertIn("did not complete", result.stderr.decode())
+    def test_failures_name_their_reason_after_the_plugins_box(self):
+        with open(work("stale.zarvo"), "wb") as f:
+            f.write(b"\x07" * (10 * 1920 * 1080 * 3 // 2))
+        with open(work("odd.y4m"), "wb") as f:
+            f.write(b"YUV4MPEG2 W64 H40 F25:1 C422\nFRAME\n" + bytes(2 * 64 * 40))
+        with open(work("odd.y4m"), "rb") as f:
+            odd = f.read()
+        size_text = CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります"
+        open_text = CAPTION + ": 出力ファイルが開けません"
+        write_text = CAPTION + ": ファイルにデータを書き込めませんでした"
+        full_hd = ("1920x1080: zarvo.auo needs widths and heights that are multiples of 16; "
+                   "pad to 1920x1088 (ffmpeg -vf pad=1920:1088) or crop to 1920x1072")
+        cases = [
+            # (arguments, standard input, the lines expected, in order)
+            (["--size", "1920x1080", "--frames", "1", "stale.zarvo"], None,
+             [size_text, "failed: 0 frames", "zarvo-host: " + full_hd]),
+            (["--input", "-", "-"], odd,
+             [size_text, "failed: 0 frames", "zarvo-host: 64x40: zarvo.auo needs widths and heights that are "
+              "multiples of 16; pad to 64x48 (ffmpeg -vf pad=64:48) or crop to 64x32"]),
+            (["--gui-errors", "--size", "1920x1080", "stale.zarvo"], None, [size_text, "zarvo-host: " + full_hd]),
+            (["--size", "64x32", "--frames", "3", "Z:\\dev\\full"], None,
+             [write_text, "failed: 0 frames", "zarvo-host: cannot write Z:\\dev\\full: disk full"]),
+        ] + [
+            (["--size", "64x32", "--frames", "3", name], None,
+             [open_text, "failed: 0 frames", f"zarvo-host: cannot write {name}: {name} is not a valid file name"])
+            for name in ("a?b.zarvo", "a*b.zarvo", "a<b.zarvo", "a|b.zarvo")
+        ]
+        for args, stdin, lines in cases:
+            with self.subTest(args=args):
+                result = run_host(*args, stdin=stdin, cwd=WORK)
+                stderr = result.stderr.decode("utf-8")
+                self.assertEqual(result.returncode, 1, stderr)
+                self.assertEqual(result.stdout, b"", "nothing reached standard output")
+                at = 0
+                for line in lines:
+                    found = stderr.find(line, at)
+                    self.assertGreaterEqual(found, at, f"{line!r} after {stderr[:at]!r} in:\n{stderr}")
+                    at = found + len(line)
+                self.assertNotIn("ends inside", stderr, "nothing is said about a file the plug-in did not open")
+                self.assertIn("the plug-in did not complete the export to", stderr.splitlines()[-1])
+        self.assertEqual(os.path.getsize(work("stale.zarvo")), 10 * 1920 * 1080 * 3 // 2, "stale.zarvo kept")
+        for name in ("a?b.zarvo", "a*b.zarvo", "a<b.zarvo", "a|b.zarvo"):
+            self.assertFalse(os.path.exists(work(name)), name)
 
-    def test_failed_export_prints_the_error_box(self):
-        self.assert_fails(run_host("--frames", "3", "Z:\\dev\\full"), 1,
-                          CAPTION + ": ファイルにデータを書き込めませんでした\n")
-
-    def test_gui_errors_leaves_the_box_to_windows(self):
-        result = run_host("--gui-errors", "--size", "1920x1080", self.output)
-        self.assertEqual(result.returncode, 1)
-        self.assertNotIn(CAPTION, result.stderr.decode())
+    def test_a_full_disk_behind_standard_output(self):
+        with open("/dev/full", "wb") as full:
+            with Captured() as captured:
+                process = start_host("--size", "64x32", "--frames", "3", "-", stdin=subprocess.DEVNULL,
+                                     stdout=full, stderr=captured.err)
+                self.assertEqual(wait_for(process, ["-", ">/dev/full"]), 1)
+                stderr = captured.read(captured.err).decode("utf-8")
+        self.assertIn("zarvo-host: cannot write standard output: disk full\n", stderr)
+        self.assertNotIn("closed by its reader", stderr)
 
     # ---- the user's files stay safe ----
 
@@ -472,6 +537,9 @@ class ZarvoHost(HostTestCase):
         self.assertIn(f"the file ends inside frame 8 ({frame // 2} of its {frame} bytes)", stderr)
         self.assertEqual(os.path.getsize(self.output), 8 * frame + frame // 2)
 
+    def test_a_folder_as_input_is_named_a_folder(self):
+        self.assert_fails(run_host("--input", WORK, self.output), 1, f"cannot read input {WORK}: it is a folder")
+
     def test_open_failures_are_explained(self):
         cases = [(work("no-folder") + "/out.zarvo", "the folder"),
                  (WORK, "it is a folder")]
@@ -489,53 +557,122 @@ class ZarvoHost(HostTestCase):
     def test_dash_writes_the_frames_to_standard_output(self):
         file_export = run_host("--input", "-", "--quiet", self.output, stdin=self.six)
         self.assertEqual(file_export.returncode, 0, file_export.stderr)
-        result = run_host("--input", "-", "--quiet", "-", stdin=self.six)
+        before = set(os.listdir(WORK))
+        result = run_host("--input", "-", "--quiet", "-", stdin=self.six, cwd=WORK)
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.output, "rb") as f:
             self.assertTrue(result.stdout == f.read(), "standard output differs from the file export")
-        self.assertIn("320x240 yuv420p, 6 frames\n", result.stderr.decode())
-        self.assertFalse(os.path.exists(work("-")))
+        self.assertRegex(result.stderr.decode(), r"^320x240 yuv420p\nexported to standard output: 6 frames ")
+        self.assertEqual(set(os.listdir(WORK)), before, "no file made on the way to standard output")
 
-    def test_dash_ends_when_the_reader_goes_away(self):
-        args = ["--size", "64x32", "--frames", "100000", "--quiet", "-"]
+    def test_dash_says_the_size_before_the_first_frame(self):
+        # More than the pipe holds: were the size line printed at the end,
+        # it would wait for a reader that waits for it.
+        args = ["--size", "64x64", "--frames", "100", "--quiet", "-"]
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err)
-            process.stdout.read(10 * 3072)
+            try:
+                poll_until(lambda: b"64x64 yuv420p\n" in captured.read(captured.err), TIMEOUT,
+                           "the size line before the frames")
+            finally:
+                got = process.stdout.read()
+            self.assertEqual(wait_for(process, args), 0)
+        self.assertEqual(len(got), 100 * 6144)
+
+    def test_dash_ends_when_the_reader_goes_away(self):
+        # The reader takes 1.5 frames and goes; the summary counts what
+        # standard output took, which is at most a pipe's worth more.
+        frame = 640 * 480 * 3 // 2
+        args = ["--size", "640x480", "--frames", "100000", "--quiet", "-"]
+        with Captured() as captured:
+            process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err)
+            reader = process.stdout.fileno()
+            capacity = pipe_capacity(reader)
+            # Straight from the pipe, so that no buffer takes more.
+            taken = 0
+            while taken < frame + frame // 2:
+                chunk = os.read(reader, frame + frame // 2 - taken)
+                self.assertTrue(chunk, "standard output ended early")
+                taken += len(chunk)
             process.stdout.close()
             self.assertEqual(wait_for(process, args, timeout=20), 1)
             stderr = captured.read(captured.err).decode("utf-8")
         self.assertIn(CAPTION + ": ファイルにデータを書き込めませんでした", stderr)
+        self.assertIn("failed: 1 frames", stderr)
+        said = int(re.search(r"standard output ends inside frame 1 \((\d+) of its 460800 bytes\)", stderr)[1])
+        self.assertTrue(taken <= frame + said <= taken + capacity, f"took {taken}, pipe {capacity}: {stderr}")
         self.assertIn("standard output was closed by its reader", stderr)
+
+    # ---- what zarvo-host refuses by name ----
+
+    def test_paths_that_name_a_file_descriptor_are_refused(self):
+        pattern = ["--size", "16x16", "--frames", "2"]
+        cases = [
+            (pattern + ["/dev/stdout"], "use - for standard output"),
+            (pattern + ["/dev/stderr"], "use - for standard output"),
+            (pattern + ["/dev/fd/1"], "use - for standard output"),
+            (pattern + ["/proc/self/fd/1"], "use - for standard output"),
+            (pattern + ["Z:\\dev\\stdout"], "use - for standard output"),
+            (pattern + ["z:\\DEV\\.\\STDOUT"], "use - for standard output"),
+            (pattern + ["/dev/./fd/../stdout"], "use - for standard output"),
+            (pattern + ["../../../../../../../../../dev/fd/2"], "use - for standard output"),
+            (["--input", "/dev/stdin", "o.zarvo"], "use - for standard input"),
+            (["--input", "Z:\\dev\\fd\\0", "o.zarvo"], "use - for standard input"),
+        ]
+        for args, hint in cases:
+            with self.subTest(args=args):
+                result = run_host(*args, stdin=self.six, cwd=WORK)
+                self.assert_fails(result, 2, "names a file descriptor")
+                self.assertIn(hint, result.stderr.decode())
+                self.assertEqual(result.stdout, b"")
+        self.assertFalse(os.path.exists(work("o.zarvo")))
+        # Devices that are the same whoever opens them still work.
+        self.assertEqual(run_host("--size", "16x16", "--frames", "2", "/dev/null").returncode, 0)
+
+    # ---- the habits of the command line ----
+
+    def test_help_version_and_option_forms(self):
+        for flag in ("-h", "-?", "--help"):
+            with self.subTest(flag=flag):
+                result = run_host(flag)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.decode().startswith("usage: zarvo-host"))
+                self.assertIn("An existing OUTPUT is replaced", result.stdout.decode())
+        result = run_host("--version")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode("utf-8"), "zarvo-host 0.1.0\nzarvo 出力 ver. 0.1.0 by Trelvik\n")
+        # --name=value, '--' before an OUTPUT that starts with '-', and an
+        # existing OUTPUT replaced, not appended to.
+        with open(work("-x"), "wb") as f:
+            f.write(b"old" * 100000)
+        result = run_host("--size=64x32", "--frames=2", "--pattern=noise", "--", "-x", cwd=WORK)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.path.getsize(work("-x")), 2 * 3072)
 
 
 class Interrupts(HostTestCase):
     """Ctrl-C before, during and in a stalled export."""
 
-    def test_ctrl_c_keeps_the_frames_read_so_far(self):
+    def test_ctrl_c_while_waiting_for_input_keeps_the_whole_frames(self):
+        # Three frames come, then the input stalls: frames 0 and 1 are
+        # written, and zarvo-host waits for the frame after 2.
         frame = len(b"FRAME\n") + 2 * 320 * 240
         header = len(self.six) - 6 * frame
         args = ["--input", "-", self.output]
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
+            self.addCleanup(process.stdin.close)
             process.stdin.write(self.six[:header + 3 * frame])
             process.stdin.flush()
-            # Frames 0 and 1 are written; the host waits for the frame after 2.
-            self.wait_for_size(2 * self.frame_bytes - 4096)
-            time.sleep(0.5)
+            poll_until(lambda: os.path.exists(self.output) and os.path.getsize(self.output) >= 2 * self.frame_bytes,
+                       TIMEOUT, "two frames written")
             process.send_signal(signal.SIGINT)
-            # Windows runs the Ctrl-C handler on a thread of its own; give it
-            # time before the input ends and the export could finish.
-            try:
-                process.wait(timeout=2)
-            except subprocess.TimeoutExpired:
-                pass
-            try:
-                process.stdin.close()
-            except BrokenPipeError:
-                pass
-            self.assertEqual(wait_for(process, args), 130)
-            self.assertIn(b"interrupted", captured.read(captured.err))
-        self.assertEqual(os.path.getsize(self.output), 3 * self.frame_bytes)
+            # One Ctrl-C ends it, with the input still open.
+            self.assertEqual(wait_for(process, args, timeout=10), 130)
+            stderr = captured.read(captured.err).decode()
+        self.assertEqual(os.path.getsize(self.output), 2 * self.frame_bytes)
+        self.assertIn("interrupted: 2 frames", stderr)
+        self.assertNotIn("waiting for the current write", stderr)
 
     def test_ctrl_c_stops_the_plugin_through_abort_requested(self):
         # The plug-in writes into a pipe that is read slowly, so that it is
@@ -546,61 +683,47 @@ class Interrupts(HostTestCase):
             process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
             with FifoReader(fifo) as pipe:
                 got = pipe.read(10 * 3072)
-                time.sleep(1)
                 process.send_signal(signal.SIGINT)
                 got += pipe.read()
             self.assertEqual(wait_for(process, args), 130)
             stderr = captured.read(captured.err).decode()
         self.assertEqual(len(got) % 3072, 0, "whole frames only")
         self.assertLess(len(got), 1000 * 3072)
-        self.assertRegex(stderr, r"interrupted: \d+ frames")
+        self.assertIn(f"interrupted: {len(got) // 3072} frames", stderr)
 
     def test_ctrl_c_while_the_header_is_awaited(self):
         args = ["--input", "-", self.output]
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
-            # Time for Wine to start the program, which then waits for the
-            # header that never comes.
-            time.sleep(3)
+            self.addCleanup(process.stdin.close)
+            # Half a header line: once zarvo-host has taken it from the pipe,
+            # it is waiting for the rest, which never comes.
+            process.stdin.write(b"YUV4MPEG2 W64")
+            process.stdin.flush()
+            poll_until(lambda: bytes_waiting(process.stdin.fileno()) == 0, TIMEOUT,
+                       "zarvo-host reading its input")
             process.send_signal(signal.SIGINT)
             self.assertEqual(wait_for(process, args, timeout=20), 130)
-            process.stdin.close()
             self.assertIn(b"interrupted", captured.read(captured.err))
         self.assertFalse(os.path.exists(self.output))
 
     def test_second_ctrl_c_ends_a_blocked_export(self):
         # This FIFO is held open and never read: the plug-in blocks once it
-        # is full, which the bytes waiting in it show.
+        # is full. Frames of whole pages fill it to the last byte.
         fifo = fresh_fifo("stalled.zarvo")
-        args = ["--size", "64x32", "--frames", "1000", fifo]
+        args = ["--size", "128x64", "--frames", "1000", fifo]
         held = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
         self.addCleanup(os.close, held)
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
-            deadline = time.monotonic() + TIMEOUT
-            waiting = lambda: struct.unpack("i", fcntl.ioctl(held, termios.FIONREAD, b"\0" * 4))[0]
-            while waiting() < 60000 and time.monotonic() < deadline:
-                time.sleep(0.05)
-            self.assertGreaterEqual(waiting(), 60000, "the export did not fill the FIFO")
-            time.sleep(0.3)
+            poll_until(lambda: bytes_waiting(held) == pipe_capacity(held), TIMEOUT, "the export filling the FIFO")
             process.send_signal(signal.SIGINT)
-            deadline = time.monotonic() + 10
-            while b"press Ctrl-C again" not in captured.read(captured.err) and time.monotonic() < deadline:
-                time.sleep(0.1)
+            poll_until(lambda: b"press Ctrl-C again" in captured.read(captured.err), 10,
+                       "the message about the pending write")
             self.assertIn(b"interrupted: waiting for the current write; press Ctrl-C again to quit now",
                           captured.read(captured.err))
             process.send_signal(signal.SIGINT)
             self.assertEqual(wait_for(process, args, timeout=10), 130)
-
-    def wait_for_size(self, size):
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if os.path.exists(self.output) and os.path.getsize(self.output) >= size:
-                return
-            time.sleep(0.05)
-        self.fail("the export did not start")
-
-
 
 
 if __name__ == "__main__":
