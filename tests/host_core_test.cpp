@@ -1,6 +1,7 @@
 // zarvo-host's frame sources and progress line, as plain code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,30 @@ TEST(Yuy2Packing, InterleavesLumaWithTheSharedChroma) {
     PackPlanar422ToYuy2(y, cb, cr, 4, 2, out);
     const uint8_t expected[] = {1, 10, 2, 20, 3, 11, 4, 21, 5, 12, 6, 22, 7, 13, 8, 23};
     EXPECT_EQ(std::vector<uint8_t>(out, out + 16), std::vector<uint8_t>(expected, expected + 16));
+}
+
+// Rows of 8 pairs go 8 at a time; the pairs past a multiple of 8 one by one.
+TEST(Yuy2Packing, WideRowsMatchPairByPair) {
+    for (int32_t width : {16, 32, 38, 50}) {
+        const int32_t height = 3, pairs = width / 2;
+        std::vector<uint8_t> y(width * height), cb(pairs * height), cr(pairs * height);
+        for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < cb.size(); ++i) {
+            cb[i] = static_cast<uint8_t>(i * 11 + 3);
+            cr[i] = static_cast<uint8_t>(i * 13 + 5);
+        }
+        std::vector<uint8_t> out(2 * width * height + 1, 0xEE);
+        PackPlanar422ToYuy2(y.data(), cb.data(), cr.data(), width, height, out.data());
+        for (int32_t row = 0; row < height; ++row) {
+            for (int32_t m = 0; m < pairs; ++m) {
+                const uint8_t* p = &out[(row * pairs + m) * 4];
+                const uint8_t pair[] = {y[row * width + 2 * m], cb[row * pairs + m], y[row * width + 2 * m + 1],
+                                        cr[row * pairs + m]};
+                ASSERT_TRUE(std::equal(pair, pair + 4, p)) << "width " << width << " row " << row << " pair " << m;
+            }
+        }
+        EXPECT_EQ(out.back(), 0xEE) << "width " << width << ": written past the frame";
+    }
 }
 
 TEST(Y4mReader, ReadsFramesUntilTheEnd) {

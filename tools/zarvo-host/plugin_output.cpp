@@ -56,7 +56,7 @@ FILE* __cdecl WatchedFopen(const char* path, const char* mode) {
 // All of `bytes`, in calls the system may cut short. Counts what it took.
 bool WriteAll(const uint8_t* data, size_t bytes) {
     while (bytes > 0) {
-        const DWORD chunk = bytes > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes);
+        const DWORD chunk = bytes > (1u << 16) ? (1u << 16) : static_cast<DWORD>(bytes);
         DWORD wrote = 0;
         if (!WriteFile(watch.handle, data, chunk, &wrote, nullptr) || wrote == 0) {
             watch.state.writeError = GetLastError();
