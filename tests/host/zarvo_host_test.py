@@ -156,12 +156,13 @@ def start_host(*args, **popen):
     return subprocess.Popen(host_command(*args), env=ENV, **popen)
 
 
-def run_host(*args, stdin=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None):
+def run_host(*args, stdin=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None, env=None):
     """Runs zarvo-host (or `program`) to the end. `stdin`: bytes fed through a
-    pipe, or None."""
+    pipe, or None; `env`: variables added to ENV."""
     command = WINE + [program or HOST] + list(args)
     with Captured() as captured:
-        process = subprocess.Popen(command, stdout=captured.out, stderr=captured.err, env=ENV, cwd=cwd,
+        process = subprocess.Popen(command, stdout=captured.out, stderr=captured.err, env=dict(ENV, **(env or {})),
+                                   cwd=cwd,
                                    preexec_fn=preexec_fn,
                                    stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL)
         if stdin is not None:
@@ -390,7 +391,6 @@ class ZarvoHost(HostTestCase):
             (["--input", "-", "-"], odd,
              [size_text, "failed: 0 frames", "zarvo-host: 64x40: zarvo.auo needs widths and heights that are "
               "multiples of 16; pad to 64x48 (ffmpeg -vf pad=64:48) or crop to 64x32"]),
-            (["--gui-errors", "--size", "1920x1080", "stale.zarvo"], None, [size_text, "zarvo-host: " + full_hd]),
             (["--size", "64x32", "--frames", "3", "Z:\\dev\\full"], None,
              [write_text, "failed: 0 frames", "zarvo-host: cannot write Z:\\dev\\full: disk full"]),
         ] + [
@@ -414,6 +414,14 @@ class ZarvoHost(HostTestCase):
         self.assertEqual(os.path.getsize(work("stale.zarvo")), 10 * 1920 * 1080 * 3 // 2, "stale.zarvo kept")
         for name in ("a?b.zarvo", "a*b.zarvo", "a<b.zarvo", "a|b.zarvo"):
             self.assertFalse(os.path.exists(work(name)), name)
+
+    def test_gui_errors_prints_the_box_it_cannot_show(self):
+        # No display at all, and one that does not answer: the plug-in's
+        # reason is printed as without --gui-errors.
+        for env in ({}, {"DISPLAY": ":77"}):
+            with self.subTest(env=env):
+                result = run_host("--gui-errors", "--size", "1920x1080", self.output, env=env)
+                self.assert_fails(result, 1, CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります\n")
 
     def test_a_full_disk_behind_standard_output(self):
         with open("/dev/full", "wb") as full:
@@ -536,6 +544,24 @@ class ZarvoHost(HostTestCase):
         self.assertIn("failed: 8 frames", stderr)
         self.assertIn(f"the file ends inside frame 8 ({frame // 2} of its {frame} bytes)", stderr)
         self.assertEqual(os.path.getsize(self.output), 8 * frame + frame // 2)
+
+    def test_a_full_disk_is_named(self):
+        # A file system of 64 KiB, full part way into a frame.
+        disk = work("small-disk")
+        os.makedirs(disk, exist_ok=True)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("mounting a small file system needs root")
+        self.addCleanup(subprocess.run, ["umount", disk])
+        output = os.path.join(disk, "full.zarvo")
+        frame = 64 * 32 * 3 // 2
+        result = run_host("--size", "64x32", "--frames", "100", output)
+        stderr = result.stderr.decode()
+        self.assertEqual(result.returncode, 1, stderr)
+        whole, rest = divmod(os.path.getsize(output), frame)
+        self.assertIn(f"failed: {whole} frames", stderr)
+        self.assertIn(f"the file ends inside frame {whole} ({rest} of its {frame} bytes)", stderr)
+        self.assertIn(f"zarvo-host: cannot write {output}: disk full\n", stderr)
 
     def test_a_folder_as_input_is_named_a_folder(self):
         self.assert_fails(run_host("--input", WORK, self.output), 1, f"cannot read input {WORK}: it is a folder")

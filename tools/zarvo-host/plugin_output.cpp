@@ -53,13 +53,19 @@ FILE* __cdecl WatchedFopen(const char* path, const char* mode) {
     return stream;
 }
 
+// A pipe holds 64 KiB: a 3 MB frame written into one in pieces of that size
+// went through about a fifth faster than in one call, and a file does not
+// mind.
+constexpr DWORD kWritePiece = 1u << 16;
+
 // All of `bytes`, in calls the system may cut short. Counts what it took.
 bool WriteAll(const uint8_t* data, size_t bytes) {
     while (bytes > 0) {
-        const DWORD chunk = bytes > (1u << 16) ? (1u << 16) : static_cast<DWORD>(bytes);
+        const DWORD chunk = bytes > kWritePiece ? kWritePiece : static_cast<DWORD>(bytes);
         DWORD wrote = 0;
         if (!WriteFile(watch.handle, data, chunk, &wrote, nullptr) || wrote == 0) {
-            watch.state.writeError = GetLastError();
+            const DWORD error = GetLastError();
+            watch.state.writeError = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
             return false;
         }
         watch.state.bytesWritten += wrote;
