@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "convert/frame_converters.h"
+
 namespace {
 
 struct Colour {
@@ -43,7 +45,7 @@ std::vector<uint8_t> Row(int32_t width, Colour c) {
 
 TestPattern::TestPattern(const std::string& name, int32_t width, int32_t height)
     : noise_(name == "noise"), width_(width), height_(height),
-      frameBytes_(static_cast<size_t>(width) * height * 2) {
+      frameBytes_(static_cast<size_t>(PackedFrameBytes(width, height))) {
     if (noise_) {
         // xorshift64, once: the frames are windows into these bytes.
         pixels_.resize(frameBytes_ + kNoiseSlack);

@@ -7,6 +7,8 @@
 #include <new>
 #include <sstream>
 
+#include "convert/frame_converters.h"
+
 namespace {
 
 void PackRowPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t from, int32_t pairs,
@@ -187,7 +189,7 @@ Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& 
     const uint8_t* y = planes_.data();
     const uint8_t* cb = y + lumaBytes;
     const uint8_t* cr = cb + lumaBytes / 2;
-    yuy2.resize(lumaBytes * 2);
+    yuy2.resize(static_cast<size_t>(PackedFrameBytes(width_, height_)));
     PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2.data());
     ++framesRead_;
     return Frame;
