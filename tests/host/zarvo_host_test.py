@@ -301,7 +301,8 @@ class ZarvoHost(HostTestCase):
         self.assertEqual(result.stdout.decode("utf-8"),
                          "name:        zarvo 出力\n"
                          "file filter: zarvo (*.zarvo)  *.zarvo\n"
-                         "about:       zarvo 出力 ver. 0.1.0 by Trelvik\n")
+                         "about:       zarvo 出力 ver. 0.1.0 by Trelvik\n"
+                         "converter: MMX block routine\n")
 
     def test_progress_bar_on_a_terminal(self):
         args = ["--size", "1920x1088", "--frames", "200", "NUL"]
@@ -508,7 +509,8 @@ class ZarvoHost(HostTestCase):
     def test_about_a_plugin_without_texts(self):
         result = run_host("--plugin", NULL_PLUGIN, "--about")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.decode(), "name:        (none)\nfile filter: (none)\nabout:       (none)\n")
+        self.assertEqual(result.stdout.decode(), "name:        (none)\nfile filter: (none)\nabout:       (none)\n"
+                                                 "converter: MMX block routine\n")
 
     def test_sizes_too_large_for_the_process(self):
         for size in ("65536x65536", "46352x46352", "32768x32768"):
@@ -666,7 +668,8 @@ class ZarvoHost(HostTestCase):
                 self.assertIn("An existing OUTPUT is replaced", result.stdout.decode())
         result = run_host("--version")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.decode("utf-8"), "zarvo-host 0.1.0\nzarvo 出力 ver. 0.1.0 by Trelvik\n")
+        self.assertEqual(result.stdout.decode("utf-8"), "zarvo-host 0.1.0\nzarvo 出力 ver. 0.1.0 by Trelvik\n"
+                                                       "converter: MMX block routine\n")
         # --name=value, '--' before an OUTPUT that starts with '-', and an
         # existing OUTPUT replaced, not appended to.
         with open(work("-x"), "wb") as f:

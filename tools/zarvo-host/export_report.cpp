@@ -79,3 +79,7 @@ ExportReport DescribeExport(const ExportFacts& facts) {
     report.outcome = toStdout ? "exported to standard output" : "exported " + facts.output;
     return report;
 }
+
+std::string ConverterLine(int32_t hasMmx) {
+    return std::string("converter: ") + (hasMmx != 0 ? "MMX block routine" : "portable routine");
+}

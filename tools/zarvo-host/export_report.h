@@ -40,4 +40,9 @@ ExportReport DescribeExport(const ExportFacts& facts);
 // pad to 1920x1088 (ffmpeg -vf pad=1920:1088) or crop to 1920x1072"
 std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height);
 
+// "converter: MMX block routine" or "converter: portable routine": which
+// entry of FrameConverters zarvo.auo uses on a processor whose probe gave
+// `hasMmx`, for bug reports and benchmark figures.
+std::string ConverterLine(int32_t hasMmx);
+
 #endif

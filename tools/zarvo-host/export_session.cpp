@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "convert/frame_converters.h"
+#include "plugin/cpu_probe.h"
 #include "tools/zarvo-host/interrupt.h"
 #include "tools/zarvo-host/output_checks.h"
 #include "tools/zarvo-host/plugin_output.h"
@@ -112,8 +113,9 @@ int ExportSession::Report() {
     meter_.Finish(report.frames, report.outcome);
     for (const std::string& line : report.lines) std::fprintf(stderr, "zarvo-host: %s\n", line.c_str());
     if (job_.timing && ticksInExport_ > 0 && !facts.interrupted) {
-        std::fprintf(stderr, "time outside the plug-in: %.1f %% (drawing or reading frames)\n",
-                     100.0 * static_cast<double>(ticksInHost_) / static_cast<double>(ticksInExport_));
+        std::fprintf(stderr, "time outside the plug-in: %.1f %% (drawing or reading frames)\n%s\n",
+                     100.0 * static_cast<double>(ticksInHost_) / static_cast<double>(ticksInExport_),
+                     ConverterLine(ProbeMmx()).c_str());
     }
     std::fflush(stderr);
     return report.status;

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "convert/frame_converters.h"
+#include "plugin/cpu_probe.h"
 #include "plugin/output_plugin_table.h"
 #include "plugin/zarvo_version.h"
 #include "tools/zarvo-host/error_boxes.h"
 #include "tools/zarvo-host/exit_status.h"
+#include "tools/zarvo-host/export_report.h"
 #include "tools/zarvo-host/export_session.h"
 #include "tools/zarvo-host/frame_source.h"
 #include "tools/zarvo-host/host_options.h"
@@ -46,6 +48,7 @@ void PrintAbout(const OutputPluginTable* table) {
         p = pattern + std::strlen(pattern) + 1;
     }
     std::printf("about:       %s\n", Utf8FromShiftJis(table->information).c_str());
+    std::printf("%s\n", ConverterLine(ProbeMmx()).c_str());
 }
 
 // The pattern's frame, one block of under 2 GiB, and the plug-in's
@@ -137,7 +140,8 @@ int Run(int argc, wchar_t** wideArgv) {
     LoadedPlugin plugin;
     if (!LoadOutputPlugin(pluginPath, plugin, error)) return Fail(error);
     if (options.version) {
-        std::printf("%s\n", Utf8FromShiftJis(plugin.table->information).c_str());
+        std::printf("%s\n%s\n", Utf8FromShiftJis(plugin.table->information).c_str(),
+                    ConverterLine(ProbeMmx()).c_str());
         return kExitExported;
     }
     if (options.about) {
