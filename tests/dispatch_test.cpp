@@ -46,6 +46,8 @@ struct DispatchCase {
     uint8_t mark;
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
+
 class Dispatch : public testing::TestWithParam<DispatchCase> {
 protected:
     void SetUp() override {

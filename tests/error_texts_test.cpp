@@ -14,6 +14,8 @@ struct TextCase {
     const char* words;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.words; }
+
 class ErrorText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ErrorText, IsTheWordsInShiftJis) {

@@ -18,6 +18,10 @@ struct ChromaPair {
     uint8_t upper, lower, mean;
 };
 
+void PrintTo(const ChromaPair& p, std::ostream* out) {
+    *out << "mean of " << int{p.upper} << " and " << int{p.lower} << " is " << int{p.mean};
+}
+
 class ChromaRounding : public testing::TestWithParam<ChromaPair> {};
 
 TEST_P(ChromaRounding, HalvesRoundUp) {
@@ -55,16 +59,15 @@ TEST(PortableConverter, EveryPlaneHoldsItsSamplesInPlace) {
             EXPECT_EQ(planar[y * width + x], 10 * y + x) << "Y at row " << y << " column " << x;
         }
     }
-    for (int k = 0; k < height / 2; ++k) {
-        for (int m = 0; m < width / 2; ++m) {
-            const int upper = 2 * k, lower = 2 * k + 1;
-            const int cb = ((100 + 20 * upper + 2 * m) + (100 + 20 * lower + 2 * m) + 1) / 2;
-            const int cr = (((200 + 20 * upper + 2 * m) & 255) +
-                            ((200 + 20 * lower + 2 * m) & 255) + 1) / 2;
-            EXPECT_EQ(planar[24 + 3 * k + m], cb) << "Cb " << k << "," << m;
-            EXPECT_EQ(planar[30 + 3 * k + m], cr) << "Cr " << k << "," << m;
-        }
-    }
+    // Worked by hand: Cb of rows 0 and 1 is 100 + 2m and 120 + 2m, of rows 2
+    // and 3 140 + 2m and 160 + 2m; Cr of rows 2 and 3 wraps past 255, to
+    // 240 + 2m and 4 + 2m.
+    EXPECT_EQ(std::vector<uint8_t>(planar.begin() + 24, planar.begin() + 30),
+              (std::vector<uint8_t>{110, 112, 114, 150, 152, 154}))
+        << "Cb";
+    EXPECT_EQ(std::vector<uint8_t>(planar.begin() + 30, planar.end()),
+              (std::vector<uint8_t>{210, 212, 214, 122, 124, 126}))
+        << "Cr";
 }
 
 TEST(PortableConverter, FillsThe720x480PlanesExactly) {
@@ -77,10 +80,6 @@ TEST(PortableConverter, FillsThe720x480PlanesExactly) {
         packed[i + 2] = 16;
         packed[i + 3] = 192;
     }
-    EXPECT_EQ(PlanarFrameBytes(width, height), 518400);
-    EXPECT_EQ(PlanarCbOffset(width, height), 345600);
-    EXPECT_EQ(PlanarCrOffset(width, height), 345600 + 86400);
-
     GuardedDestination destination(518400, 0);
     ConvertYuy2ToPlanar(destination.data(), packed.data(), width, height);
     const std::vector<uint8_t> planar = destination.Frame();
@@ -89,6 +88,27 @@ TEST(PortableConverter, FillsThe720x480PlanesExactly) {
     EXPECT_EQ(std::vector<uint8_t>(begin + 345600, begin + 432000), std::vector<uint8_t>(86400, 64));
     EXPECT_EQ(std::vector<uint8_t>(begin + 432000, planar.end()), std::vector<uint8_t>(86400, 192));
     EXPECT_EQ(destination.FirstChangedGuard(), -1);
+}
+
+// Worked by hand at sizes whose products pass what 32 bits count: signed
+// (5 * 32768 * 16384 / 4) and unsigned (65536 * 65534 * 5 / 4).
+TEST(FrameLayout, HoldsPastWhat32BitsCount) {
+    struct Case {
+        int32_t width, height;
+        int64_t packed, planar, cb, cr;
+    };
+    const Case cases[] = {
+        {720, 480, 691200, 518400, 345600, 432000},
+        {32768, 16384, 1073741824, 805306368, 536870912, 671088640},
+        {65536, 65534, 8589672448, 6442254336, 4294836224, 5368545280},
+        {65520, 65520, 8585740800, 6439305600, 4292870400, 5366088000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PackedFrameBytes(c.width, c.height), c.packed) << c.width << "x" << c.height;
+        EXPECT_EQ(PlanarFrameBytes(c.width, c.height), c.planar) << c.width << "x" << c.height;
+        EXPECT_EQ(PlanarCbOffset(c.width, c.height), c.cb) << c.width << "x" << c.height;
+        EXPECT_EQ(PlanarCrOffset(c.width, c.height), c.cr) << c.width << "x" << c.height;
+    }
 }
 
 TEST(PortableConverter, ZeroSizeWritesNothing) {

@@ -93,6 +93,8 @@ struct SizeCase {
     int32_t width, height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
+
 class RefusedSize : public Export, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(RefusedSize, IsRefusedBeforeTheFileIsTouched) {
@@ -170,8 +172,11 @@ struct EmptyExportCase {
     const char* name;
     int32_t frames;
     int32_t abortOnCall;
+    int32_t abortAnswer;
     std::vector<HostCall> calls;
 };
+
+void PrintTo(const EmptyExportCase& c, std::ostream* out) { *out << c.name; }
 
 class EmptyExport : public Export, public testing::WithParamInterface<EmptyExportCase> {};
 
@@ -181,6 +186,7 @@ TEST_P(EmptyExport, LeavesAnEmptyFileAndSucceeds) {
     WriteFile(path, std::vector<uint8_t>(1000, 7));
     FakeHost host(720, 480, GetParam().frames, path);
     host.abortOnCall = GetParam().abortOnCall;
+    host.abortAnswer = GetParam().abortAnswer;
     EXPECT_EQ(Run(host), 1);
     EXPECT_EQ(host.calls, GetParam().calls);
     EXPECT_TRUE(FileExists(path));
@@ -189,8 +195,11 @@ TEST_P(EmptyExport, LeavesAnEmptyFileAndSucceeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyExport,
-                         testing::Values(EmptyExportCase{"ZeroFrames", 0, -1, {}},
-                                         EmptyExportCase{"AbortAtTheFirstCheck", 10, 0, {kAbort}}),
+                         testing::Values(EmptyExportCase{"ZeroFrames", 0, -1, 1, {}},
+                                         EmptyExportCase{"AbortAtTheFirstCheck", 10, 0, 1, {kAbort}},
+                                         // Any nonzero answer asks the plug-in to stop.
+                                         EmptyExportCase{"AbortAnswering2", 10, 0, 2, {kAbort}},
+                                         EmptyExportCase{"AbortAnsweringMinus1", 10, 0, -1, {kAbort}}),
                          [](const testing::TestParamInfo<EmptyExportCase>& info) { return info.param.name; });
 
 TEST_F(Export, AbortMidwayKeepsTheFramesSoFar) {
@@ -209,6 +218,8 @@ struct ProgressCase {
     int32_t frames;
     std::vector<HostCall> progress;
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.frames << " frames"; }
 
 class ProgressReports : public Export, public testing::WithParamInterface<ProgressCase> {};
 
@@ -233,6 +244,8 @@ struct CountChange {
     const char* name;
     int32_t frames, atFetch, newCount, exported;
 };
+
+void PrintTo(const CountChange& c, std::ostream* out) { *out << c.name; }
 
 class FrameCountChange : public Export, public testing::WithParamInterface<CountChange> {};
 

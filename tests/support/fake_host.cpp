@@ -55,7 +55,7 @@ void FakeHost::Scribble() {
 int32_t ZARVO_CDECL FakeHost::AbortRequested() {
     installed->Scribble();
     installed->calls.push_back({HostCall::Abort, 0, 0});
-    return installed->abortCalls_++ == installed->abortOnCall ? 1 : 0;
+    return installed->abortCalls_++ == installed->abortOnCall ? installed->abortAnswer : 0;
 }
 
 int32_t ZARVO_CDECL FakeHost::ReportProgress(int32_t current, int32_t total) {

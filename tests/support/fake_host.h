@@ -34,6 +34,7 @@ public:
     std::vector<HostCall> calls;
 
     int32_t abortOnCall = -1;      // the abort check with this 0-based number says yes
+    int32_t abortAnswer = 1;       // and answers this: any nonzero value means stop
     int32_t nullFrameAt = -1;      // fetchFrame returns nullptr for this index
     std::function<void(int32_t index)> onFetch;  // runs before a frame is handed out
 
