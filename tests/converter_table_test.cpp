@@ -67,8 +67,8 @@ TEST_P(ConverterTable, BlockRoutineMatchesPortableOnRandomFrames) {
         FrameConverters[1](block.data(), source.data(), s.width, s.height);
 
         EXPECT_EQ(FirstDifference(reference.Frame(), block.Frame(), s), "");
-        EXPECT_EQ(reference.FirstChangedGuard(), -1) << "portable wrote past the end";
-        EXPECT_EQ(block.FirstChangedGuard(), -1) << "block routine wrote past the end";
+        EXPECT_EQ(reference.FirstChangedCanary(), -1) << "portable wrote before the frame";
+        EXPECT_EQ(block.FirstChangedCanary(), -1) << "block routine wrote before the frame";
     }
 }
 
@@ -88,7 +88,7 @@ TEST_P(EveryEntry, KeepsAnAllWhiteFrameWhite) {
     GuardedDestination destination(48 * 32 * 3 / 2, 0);
     FrameConverters[GetParam()](destination.data(), source.data(), 48, 32);
     EXPECT_EQ(destination.Frame(), std::vector<uint8_t>(48 * 32 * 3 / 2, 255));
-    EXPECT_EQ(destination.FirstChangedGuard(), -1);
+    EXPECT_EQ(destination.FirstChangedCanary(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EveryEntry, testing::Values(0, 1),

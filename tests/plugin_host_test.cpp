@@ -246,19 +246,6 @@ std::vector<uint8_t> Reference(const std::vector<uint8_t>& in, int32_t w, int32_
     return out;
 }
 
-// A fault inside the module (a broken calling convention often ends in one)
-// is a test failure with a name, not a crash dump.
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const void* at = info->ExceptionRecord->ExceptionAddress;
-    std::fprintf(stderr, "[  CRASHED ] %s.%s: exception 0x%08lX at %p%s\n",
-                 test != nullptr ? test->test_suite_name() : "?", test != nullptr ? test->name() : "?",
-                 info->ExceptionRecord->ExceptionCode, at, InImage(at) ? ", inside zarvo.auo" : "");
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 bool LoadModule() {
     const char* path = std::getenv("ZARVO_PLUGIN");
     module = path != nullptr ? LoadLibraryA(path) : nullptr;
@@ -270,7 +257,6 @@ bool LoadModule() {
 class PluginHost : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SetUnhandledExceptionFilter(&ReportCrash);
         ASSERT_TRUE(LoadModule()) << "ZARVO_PLUGIN must name zarvo.auo, which imports MessageBoxA";
     }
     static void TearDownTestSuite() { UnloadModule(); }

@@ -87,7 +87,7 @@ TEST(PortableConverter, FillsThe720x480PlanesExactly) {
     EXPECT_EQ(std::vector<uint8_t>(begin, begin + 345600), std::vector<uint8_t>(345600, 16));
     EXPECT_EQ(std::vector<uint8_t>(begin + 345600, begin + 432000), std::vector<uint8_t>(86400, 64));
     EXPECT_EQ(std::vector<uint8_t>(begin + 432000, planar.end()), std::vector<uint8_t>(86400, 192));
-    EXPECT_EQ(destination.FirstChangedGuard(), -1);
+    EXPECT_EQ(destination.FirstChangedCanary(), -1);
 }
 
 // Worked by hand at sizes whose products pass what 32 bits count: signed
@@ -116,7 +116,7 @@ TEST(PortableConverter, ZeroSizeWritesNothing) {
     for (const auto& size : {std::pair<int32_t, int32_t>{0, 0}, {0, 16}, {16, 0}}) {
         GuardedDestination destination(0, 0);
         ConvertYuy2ToPlanar(destination.data(), source, size.first, size.second);
-        EXPECT_EQ(destination.FirstChangedGuard(), -1) << size.first << "x" << size.second;
+        EXPECT_EQ(destination.FirstChangedCanary(), -1) << size.first << "x" << size.second;
     }
 }
 

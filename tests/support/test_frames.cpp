@@ -1,6 +1,10 @@
 #include "tests/support/test_frames.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -19,6 +23,18 @@ uint32_t TestSeed() {
     }();
     return seed;
 }
+
+namespace {
+
+class SeedAnnouncement : public testing::Environment {
+public:
+    void SetUp() override { std::printf("random frames: %s\n", SeedNote(TestSeed()).c_str()); }
+};
+
+// Registered when a program links these frames.
+testing::Environment* const seedAnnouncement = testing::AddGlobalTestEnvironment(new SeedAnnouncement);
+
+}  // namespace
 
 std::string SeedNote(uint32_t seed) {
     return "seed " + std::to_string(seed) + " (rerun with ZARVO_TEST_SEED=" +
@@ -69,17 +85,16 @@ EndGuardedBuffer::~EndGuardedBuffer() { delete[] static_cast<uint8_t*>(block_); 
 #endif
 
 GuardedDestination::GuardedDestination(size_t size, uint8_t marker)
-    : size_(size), bytes_(size + kGuardBytes, marker) {
-    for (size_t i = size; i < bytes_.size(); ++i) bytes_[i] = kGuardValue;
+    : size_(size), memory_(kCanaryBytes + size) {
+    std::memset(memory_.data(), kCanaryValue, kCanaryBytes);
+    std::memset(data(), marker, size);
 }
 
-std::vector<uint8_t> GuardedDestination::Frame() const {
-    return std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + size_);
-}
+std::vector<uint8_t> GuardedDestination::Frame() { return std::vector<uint8_t>(data(), data() + size_); }
 
-ptrdiff_t GuardedDestination::FirstChangedGuard() const {
-    for (size_t i = size_; i < bytes_.size(); ++i) {
-        if (bytes_[i] != kGuardValue) return static_cast<ptrdiff_t>(i - size_);
+ptrdiff_t GuardedDestination::FirstChangedCanary() {
+    for (size_t back = 1; back <= kCanaryBytes; ++back) {
+        if (data()[-static_cast<ptrdiff_t>(back)] != kCanaryValue) return static_cast<ptrdiff_t>(back);
     }
     return -1;
 }

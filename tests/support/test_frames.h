@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-// The seed for random frames: ZARVO_TEST_SEED when set, else a new one each run.
+// The seed for random frames: ZARVO_TEST_SEED when set, else a new one each
+// run. A program that uses these frames prints it before its first test, so
+// that a run that crashes can be repeated too.
 uint32_t TestSeed();
 
 // "seed N (rerun with ZARVO_TEST_SEED=N)", for SCOPED_TRACE.
@@ -39,22 +41,25 @@ private:
     size_t size_ = 0;
 };
 
-// A destination with guard bytes after its end, prefilled with a marker so
-// that a byte the converter skips stands out.
+// A destination guarded at both ends: its last byte is the last writable
+// byte, as EndGuardedBuffer's is (a write past it faults), and 64 canary
+// bytes lie in front of it. It is prefilled with a marker, so that a byte
+// the converter skips stands out.
 class GuardedDestination {
 public:
-    static constexpr size_t kGuardBytes = 64;
-    static constexpr uint8_t kGuardValue = 0xA5;
+    static constexpr size_t kCanaryBytes = 64;
+    static constexpr uint8_t kCanaryValue = 0xA5;
 
     GuardedDestination(size_t size, uint8_t marker);
-    uint8_t* data() { return bytes_.data(); }
-    std::vector<uint8_t> Frame() const;
-    // Index of the first guard byte that changed, or -1.
-    ptrdiff_t FirstChangedGuard() const;
+    uint8_t* data() { return memory_.data() + kCanaryBytes; }
+    std::vector<uint8_t> Frame();
+    // How many bytes before the frame the first changed canary byte lies
+    // (1: the byte just before it), or -1 when none changed.
+    ptrdiff_t FirstChangedCanary();
 
 private:
     size_t size_;
-    std::vector<uint8_t> bytes_;
+    EndGuardedBuffer memory_;  // the canary, then the frame
 };
 
 #endif
