@@ -218,6 +218,16 @@ def libyuv_i420(yuy2, width, height):
     return bytes(out)
 
 
+def setUpModule():
+    # The plug-in beside zarvo-host, which every export without --plugin
+    # loads, must be the module just built.
+    beside = os.path.join(os.path.dirname(HOST), "zarvo.auo")
+    with open(PLUGIN, "rb") as built, open(beside, "rb") as driven:
+        if built.read() != driven.read():
+            raise AssertionError(f"{beside} is not the zarvo.auo just built ({PLUGIN}): "
+                                 "the end-to-end tests would drive an old module")
+
+
 class HostTestCase(unittest.TestCase):
     """zarvo-host under Wine, with inputs that ffmpeg makes."""
     @classmethod
