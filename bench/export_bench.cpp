@@ -12,6 +12,7 @@
 
 #include "bench/timing_reporter.h"
 #include "convert/frame_converters.h"
+#include "export/recorded_error_boxes.h"
 #include "export/run_output.h"
 
 // Every malloc of the process is counted; glibc's own allocator does the work.
@@ -22,12 +23,6 @@ std::atomic<long> mallocCalls{0};
 extern "C" void* malloc(size_t size) {
     mallocCalls.fetch_add(1, std::memory_order_relaxed);
     return __libc_malloc(size);
-}
-
-// The module shows its errors in a box; here there must be none.
-void ShowError(const char* text) {
-    std::fprintf(stderr, "export failed: error box %s\n", text);
-    std::abort();
 }
 
 namespace {
@@ -65,7 +60,12 @@ void BM_Export(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         const long before = mallocCalls.load();
-        if (RunOutput(&request) != 1) state.SkipWithError("export failed");
+        if (RunOutput(&request) != 1) {
+            // The box's text is Shift_JIS; which box it was is what counts.
+            const std::string box = RecordedErrorBoxes().empty() ? "none" : RecordedErrorBoxes().back();
+            state.SkipWithError(("export failed, error box: " + box).c_str());
+            break;
+        }
         allocations += mallocCalls.load() - before;
     }
     state.counters["allocs/export"] = static_cast<double>(allocations) / state.iterations();

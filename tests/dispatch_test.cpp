@@ -1,7 +1,7 @@
 // Which entry of FrameConverters an export runs, seen from outside: this
-// program defines both converters itself, as spies that note each call and
-// mark the frame with their own byte, and drives exports through RunOutput
-// and through the table that GetOutputPluginTable returns.
+// program links converters that note each call and mark the frame with a
+// byte of their own, and drives exports through RunOutput and through the
+// table that GetOutputPluginTable returns.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,30 +11,10 @@
 #include "convert/frame_converters.h"
 #include "export/run_output.h"
 #include "plugin/output_plugin_table.h"
+#include "tests/support/counting_converters.h"
 #include "tests/support/fake_host.h"
-#include "tests/support/recorded_error_boxes.h"
+#include "export/recorded_error_boxes.h"
 #include "tests/support/temp_files.h"
-
-namespace {
-
-constexpr uint8_t kPortableMark = 0x50, kBlockMark = 0xB1;
-
-std::string ran;  // one letter a conversion: 'p'ortable, 'b'lock
-
-void Spy(char letter, uint8_t mark, uint8_t* destination, int32_t width, int32_t height) {
-    ran += letter;
-    std::memset(destination, mark, static_cast<size_t>(PlanarFrameBytes(width, height)));
-}
-
-}  // namespace
-
-void ConvertYuy2ToPlanar(uint8_t* destination, const uint8_t*, int32_t width, int32_t height) {
-    Spy('p', kPortableMark, destination, width, height);
-}
-
-void ConvertYuy2ToPlanarMmx(uint8_t* destination, const uint8_t*, int32_t width, int32_t height) {
-    Spy('b', kBlockMark, destination, width, height);
-}
 
 namespace {
 
@@ -51,7 +31,7 @@ void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
 class Dispatch : public testing::TestWithParam<DispatchCase> {
 protected:
     void SetUp() override {
-        ran.clear();
+        ConversionsRun().clear();
         RecordedErrorBoxes().clear();
     }
     void TearDown() override { HasMmx = 0; }
@@ -68,7 +48,7 @@ TEST_P(Dispatch, EveryFrameGoesToTheEntryHasMmxSelects) {
     if (c.throughTheTable) entry = GetOutputPluginTable()->outputEntry;
 
     EXPECT_EQ(entry(&host.request), 1);
-    EXPECT_EQ(ran, std::string(3, c.letter));
+    EXPECT_EQ(ConversionsRun(), std::string(3, c.letter));
     EXPECT_EQ(ReadFile(path), std::vector<uint8_t>(3 * 32 * 16 * 3 / 2, c.mark));
     EXPECT_TRUE(RecordedErrorBoxes().empty());
 }
@@ -87,7 +67,7 @@ TEST_F(Dispatch, TheFlagIsReadForEveryFrame) {
     HasMmx = 0;
     host.onFetch = [](int32_t index) { HasMmx = index % 2; };
     EXPECT_EQ(RunOutput(&host.request), 1);
-    EXPECT_EQ(ran, "pbpb");
+    EXPECT_EQ(ConversionsRun(), "pbpb");
 }
 
 }  // namespace

@@ -10,10 +10,22 @@
 #include "tests/support/limited_reader.h"
 #include "tests/support/live_blocks.h"
 #include "tests/support/open_streams.h"
-#include "tests/support/recorded_error_boxes.h"
+#include "export/recorded_error_boxes.h"
 #include "tests/support/temp_files.h"
 
 namespace {
+
+// The bytes a correct export of the host's frames 0 .. count - 1 writes: the
+// portable reference's conversions, back to back.
+std::vector<uint8_t> ExpectedOutput(const FakeHost& host, int32_t count) {
+    const int32_t width = host.width(), height = host.height();
+    const size_t frameBytes = static_cast<size_t>(PlanarFrameBytes(width, height));
+    std::vector<uint8_t> out(frameBytes * count);
+    for (int32_t i = 0; i < count; ++i) {
+        ConvertYuy2ToPlanar(out.data() + frameBytes * i, host.Frame(i).data(), width, height);
+    }
+    return out;
+}
 
 #ifdef _WIN32
 const char kDiskFull[] = "Z:\\dev\\full";
@@ -124,7 +136,7 @@ TEST_P(AcceptedSize, WritesEveryFrame) {
     FakeHost host(GetParam().width, GetParam().height, 2, path);
     EXPECT_EQ(Run(host), 1);
     ExpectNoBox();
-    EXPECT_EQ(ReadFile(path), host.ExpectedOutput(2));
+    EXPECT_EQ(ReadFile(path), ExpectedOutput(host, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AcceptedSize,
@@ -162,7 +174,7 @@ TEST_F(Export, OutputIsTheFramesBackToBack) {
         EXPECT_EQ(Run(host), 1);
         const std::vector<uint8_t> written = ReadFile(path);
         ASSERT_EQ(written.size(), 10u * 720 * 480 * 3 / 2);
-        EXPECT_TRUE(written == host.ExpectedOutput(10));
+        EXPECT_TRUE(written == ExpectedOutput(host, 10));
         EXPECT_EQ(host.calls, FullRun(10, 10));
     }
     ExpectNoBox();
@@ -210,7 +222,7 @@ TEST_F(Export, AbortMidwayKeepsTheFramesSoFar) {
     std::vector<HostCall> expected = FullRun(55, 60);
     expected.push_back(kAbort);
     EXPECT_EQ(host.calls, expected);
-    EXPECT_EQ(ReadFile(path), host.ExpectedOutput(55));
+    EXPECT_EQ(ReadFile(path), ExpectedOutput(host, 55));
     ExpectNoBox();
 }
 
@@ -260,7 +272,7 @@ TEST_P(FrameCountChange, IsSeenBeforeTheNextFrame) {
     };
     EXPECT_EQ(Run(host), 1);
     EXPECT_EQ(host.calls, FullRun(c.exported, c.exported));
-    EXPECT_EQ(ReadFile(path), host.ExpectedOutput(c.exported));
+    EXPECT_EQ(ReadFile(path), ExpectedOutput(host, c.exported));
     ExpectNoBox();
 }
 
@@ -279,7 +291,7 @@ TEST_F(Export, SizeChangedMidExportKeepsTheCheckedSize) {
         }
     };
     EXPECT_EQ(Run(host), 1);
-    EXPECT_EQ(ReadFile(path), host.ExpectedOutput(3));
+    EXPECT_EQ(ReadFile(path), ExpectedOutput(host, 3));
 }
 
 TEST_F(Export, UnopenablePathIsRefused) {
@@ -310,7 +322,7 @@ TEST_F(Export, NullFrameStopsTheExportAndKeepsTheFramesSoFar) {
     EXPECT_EQ(Run(host), 0);
     ExpectOneBox(FrameUnavailableText);
     EXPECT_EQ(host.calls, FullRun(3, 5));
-    EXPECT_EQ(ReadFile(path), host.ExpectedOutput(2));
+    EXPECT_EQ(ReadFile(path), ExpectedOutput(host, 2));
 }
 
 // A frame larger than the stream's buffer: the first fwrite comes up short.
@@ -340,7 +352,7 @@ TEST_F(Export, WriteFailingMidExportKeepsWhatWasWritten) {
     EXPECT_EQ(Run(host), 0);
     ExpectOneBox(WriteFailedText);
     EXPECT_EQ(host.calls, FullRun(3, 5));
-    const std::vector<uint8_t> expected = host.ExpectedOutput(3);
+    const std::vector<uint8_t> expected = ExpectedOutput(host, 3);
     EXPECT_TRUE(reader.Received() == std::vector<uint8_t>(expected.begin(), expected.begin() + 2 * frame + frame / 2));
 }
 
@@ -354,7 +366,7 @@ TEST_F(Export, SecondExportStartsFromNothing) {
     ForgetBoxes();
     FakeHost host(32, 32, 2, second);
     EXPECT_EQ(Run(host), 1);
-    EXPECT_EQ(ReadFile(second), host.ExpectedOutput(2));
+    EXPECT_EQ(ReadFile(second), ExpectedOutput(host, 2));
     ExpectNoBox();
 }
 

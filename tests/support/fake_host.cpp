@@ -39,15 +39,6 @@ std::vector<uint8_t> FakeHost::Frame(int32_t index) const {
     return RandomPackedFrame(width_, height_, 1000u + static_cast<uint32_t>(index));
 }
 
-std::vector<uint8_t> FakeHost::ExpectedOutput(int32_t count) const {
-    const size_t frameBytes = static_cast<size_t>(PlanarFrameBytes(width_, height_));
-    std::vector<uint8_t> out(frameBytes * count);
-    for (int32_t i = 0; i < count; ++i) {
-        ConvertYuy2ToPlanar(out.data() + frameBytes * i, Frame(i).data(), width_, height_);
-    }
-    return out;
-}
-
 void FakeHost::Scribble() {
     for (uint8_t& b : handedOut_) b = static_cast<uint8_t>(~b);
 }

@@ -38,10 +38,12 @@ public:
     int32_t nullFrameAt = -1;      // fetchFrame returns nullptr for this index
     std::function<void(int32_t index)> onFetch;  // runs before a frame is handed out
 
+    // The size the host was made with, whatever the request says now.
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
     // The frame the host hands out for `index`: the same bytes every time.
     std::vector<uint8_t> Frame(int32_t index) const;
-    // The bytes a correct export of frames 0 .. count - 1 writes.
-    std::vector<uint8_t> ExpectedOutput(int32_t count) const;
 
 private:
     static int32_t ZARVO_CDECL AbortRequested();

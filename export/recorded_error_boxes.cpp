@@ -1,4 +1,4 @@
-#include "tests/support/recorded_error_boxes.h"
+#include "export/recorded_error_boxes.h"
 
 #include "export/error_box.h"
 
