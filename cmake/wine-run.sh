@@ -24,11 +24,13 @@ export WINEDEBUG=-all
 # No prompts to install the .NET and HTML runtimes into a fresh prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# bounded LIMIT LOG COMMAND...: COMMAND with its output in LOG.
 bounded() {
     limit=$1
-    shift
+    log=$2
+    shift 2
     status=0
-    timeout --kill-after=10 "$limit" "$@" </dev/null >/dev/null 2>&1 || status=$?
+    timeout --kill-after=10 "$limit" "$@" </dev/null >"$log" 2>&1 || status=$?
     if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
         echo "wine-run.sh: '$*' for $WINEPREFIX did not end within $limit s" >&2
     fi
@@ -38,20 +40,24 @@ bounded() {
 case "${1:-}" in
 --start)
     mkdir -p "$WINEPREFIX"
-    # Fails harmlessly when the server already runs.
-    bounded 30 wineserver --persistent || true
+    # Fails harmlessly when the server already runs. It lingers a minute
+    # after its last program, then ends by itself, so that an interrupted
+    # run leaves nothing behind for long.
+    bounded 30 /dev/null wineserver --persistent=60 || true
     # Makes the prefix the first time; after that, starts the background
     # programs (services, devices, the desktop) here, with their streams on
     # /dev/null, before a test program would start them holding its own.
+    # Its output stays in the prefix, and is shown when it fails.
+    log="$WINEPREFIX/wineboot.log"
     if [ ! -f "$WINEPREFIX/.prefix-ready" ]; then
-        bounded 300 wineboot --init || { echo "wine-run.sh: wineboot --init failed" >&2; exit 1; }
+        bounded 300 "$log" wineboot --init || { echo "wine-run.sh: wineboot --init failed:" >&2; cat "$log" >&2; exit 1; }
         touch "$WINEPREFIX/.prefix-ready"
     else
-        bounded 120 wineboot || { echo "wine-run.sh: wineboot failed" >&2; exit 1; }
+        bounded 120 "$log" wineboot || { echo "wine-run.sh: wineboot failed:" >&2; cat "$log" >&2; exit 1; }
     fi
     ;;
 --stop)
-    bounded 60 wineserver --kill || true
+    bounded 60 /dev/null wineserver --kill || true
     ;;
 *)
     # exec, so that a signal sent to this script's process reaches the

@@ -600,7 +600,7 @@ TEST_F(PluginHost, NullFrameFailsTheExport) {
 }
 
 TEST_F(PluginHost, UnopenablePathFailsTheExport) {
-    const std::string path = testing::TempDir() + "zarvo-missing-folder\\out.zarvo";
+    const std::string path = RunFolder() + "missing-folder\\out.zarvo";
     EXPECT_EQ(Export(32, 16, 4, path.c_str()), 0);
     ExpectOneBox("出力ファイルが開けません");
     EXPECT_TRUE(host.calls.empty());

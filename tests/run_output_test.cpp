@@ -295,8 +295,8 @@ TEST_F(Export, SizeChangedMidExportKeepsTheCheckedSize) {
 }
 
 TEST_F(Export, UnopenablePathIsRefused) {
-    const std::string folder = testing::TempDir();
-    const std::string paths[] = {folder + "zarvo-no-such-folder" + kSeparator + "out.zarvo", folder};
+    const std::string folder = RunFolder();
+    const std::string paths[] = {folder + "no-such-folder" + kSeparator + "out.zarvo", folder};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         ForgetBoxes();

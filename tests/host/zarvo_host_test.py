@@ -5,7 +5,8 @@ programs:
   ZARVO_HOST         zarvo-host.exe
   ZARVO_PLUGIN       zarvo.auo
   ZARVO_NULL_PLUGIN  a plug-in whose table holds no texts
-  ZARVO_WORK         a folder for inputs and outputs
+  ZARVO_WORK         a folder in which each run makes one of its own for its
+                     inputs and outputs, removed when the run ends
 """
 import collections
 import ctypes
@@ -16,6 +17,7 @@ import pty
 import re
 import resource
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -28,7 +30,7 @@ WINE = os.environ["ZARVO_WINE_RUN"].split("|")
 HOST = os.environ["ZARVO_HOST"]
 PLUGIN = os.environ["ZARVO_PLUGIN"]
 NULL_PLUGIN = os.environ["ZARVO_NULL_PLUGIN"]
-WORK = os.environ["ZARVO_WORK"]
+WORK = None  # this run's folder, made by setUpModule
 
 # Wine reads the command line in the locale's character set: UTF-8, so that
 # names outside ASCII reach zarvo-host as they are.
@@ -219,6 +221,9 @@ def libyuv_i420(yuy2, width, height):
 
 
 def setUpModule():
+    global WORK
+    os.makedirs(os.environ["ZARVO_WORK"], exist_ok=True)
+    WORK = tempfile.mkdtemp(prefix="run-", dir=os.environ["ZARVO_WORK"])
     # The plug-in beside zarvo-host, which every export without --plugin
     # loads, must be the module just built.
     beside = os.path.join(os.path.dirname(HOST), "zarvo.auo")
@@ -228,11 +233,14 @@ def setUpModule():
                                  "the end-to-end tests would drive an old module")
 
 
+def tearDownModule():
+    shutil.rmtree(WORK, ignore_errors=True)
+
+
 class HostTestCase(unittest.TestCase):
     """zarvo-host under Wine, with inputs that ffmpeg makes."""
     @classmethod
     def setUpClass(cls):
-        os.makedirs(WORK, exist_ok=True)
         source("testsrc2", "320x240", 6, "yuv422p", "yuv4mpegpipe", work("six.y4m"))
         source("testsrc2", "320x240", 2, "yuv420p", "yuv4mpegpipe", work("c420.y4m"))
         with open(work("six.y4m"), "rb") as f:

@@ -3,7 +3,58 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <stdlib.h>
+#endif
+
+namespace {
+
+std::string MakeRunFolder() {
+#ifdef _WIN32
+    char base[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("GetTempPath failed");
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string folder = std::string(base) + "zarvo-test-" + std::to_string(GetCurrentProcessId()) +
+                                   "-" + std::to_string(attempt);
+        if (CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
+        if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + folder);
+    }
+#else
+    std::string folder = testing::TempDir() + "zarvo-test-XXXXXX";
+    if (mkdtemp(&folder[0]) == nullptr) throw std::runtime_error("cannot make " + folder);
+    return folder + "/";
+#endif
+}
+
+bool made = false;
+
+class RunFolderRemoval : public testing::Environment {
+public:
+    void TearDown() override {
+        if (!made) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(RunFolder(), ignored);
+    }
+};
+
+testing::Environment* const removal = testing::AddGlobalTestEnvironment(new RunFolderRemoval);
+
+}  // namespace
+
+const std::string& RunFolder() {
+    static const std::string folder = [] {
+        std::string f = MakeRunFolder();
+        made = true;
+        return f;
+    }();
+    return folder;
+}
 
 std::string TempPath(const std::string& name) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -11,7 +62,7 @@ std::string TempPath(const std::string& name) {
     for (char& c : unique) {
         if (c == '/') c = '_';
     }
-    const std::string path = testing::TempDir() + "zarvo-" + unique;
+    const std::string path = RunFolder() + unique;
     std::remove(path.c_str());
     return path;
 }
