@@ -1,4 +1,5 @@
-# Shared target settings and the helper that builds each room of the module.
+# Shared target settings, and the helper that builds a component of the
+# module twice: for the tests and lean for the module.
 
 # What every target of the project's own code gets: sources include each
 # other from the top ("convert/frame_converters.h"), warnings on, and the
@@ -27,14 +28,15 @@ target_include_directories(zarvo_module_options INTERFACE ${PROJECT_SOURCE_DIR} 
 target_compile_options(zarvo_module_options INTERFACE
   -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
 
-# zarvo_add_room(NAME SOURCES...): one room of the module's code, built twice.
+# zarvo_add_module_component(NAME SOURCES...): one component of the
+# module's code, built twice.
 #   NAME         a static library for tests, benchmarks, fuzzers and
 #                zarvo-host, with the toolchain's usual runtime;
 #   NAME_module  (32-bit Windows only) the same sources as objects for
 #                zarvo.auo, compiled with zarvo_module_options.
 # Source file properties (the MMX switch) apply to both, as both are made in
-# the room's own folder.
-function(zarvo_add_room name)
+# the component's own folder.
+function(zarvo_add_module_component name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PUBLIC zarvo_code_options)
   if(WIN32)
