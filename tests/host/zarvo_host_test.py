@@ -328,17 +328,24 @@ class ZarvoHost(HostTestCase):
         process = start_host(*args, stdout=follower, stderr=follower,
                                    stdin=subprocess.DEVNULL)
         os.close(follower)
-        seen = b""
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
+        seen = []
+
+        def read_until_closed():
+            # Whatever the terminal shows, until the program's side closes.
+            if not select.select([leader], [], [], 1)[0]:
+                return False
             try:
                 chunk = os.read(leader, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
-        status = wait_for(process, args)
+            except OSError:  # EIO: the program's side is closed
+                return True
+            seen.append(chunk)
+            return not chunk
+
+        try:
+            poll_until(read_until_closed, TIMEOUT, "the export on a terminal")
+        finally:
+            status = wait_for(process, args)
+        seen = b"".join(seen)
         os.close(leader)
         # The console draws with escape sequences; the words are what count.
         text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen).decode("utf-8", "replace")
