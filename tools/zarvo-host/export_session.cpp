@@ -107,7 +107,11 @@ ExportFacts ExportSession::Facts() const {
 int ExportSession::Report() {
     ExportFacts facts = Facts();
     if (facts.openTried && !facts.opened) {
-        facts.openFailure = WhyOutputWasNotOpened(WideFromUtf8(job_.output), PluginOutput().openError);
+        const DWORD error = PluginOutput().openError;
+        // "-" names no file to ask the file system about.
+        facts.openFailure = job_.output != "-" ? WhyOutputWasNotOpened(WideFromUtf8(job_.output), error)
+                            : error != 0       ? ExplainWindowsError(error)
+                                               : "it is not open";
     }
     const ExportReport report = DescribeExport(facts);
     meter_.Finish(report.frames, report.outcome);
