@@ -35,9 +35,10 @@ TEST(Yuy2Packing, InterleavesLumaWithTheSharedChroma) {
     EXPECT_EQ(std::vector<uint8_t>(out, out + 16), std::vector<uint8_t>(expected, expected + 16));
 }
 
-// Rows of 8 pairs go 8 at a time; the pairs past a multiple of 8 one by one.
+// Rows go 8 pairs at a time, the pairs past a multiple of 8 one by one: 6, 3
+// and 7 of them left over, and none.
 TEST(Yuy2Packing, WideRowsMatchPairByPair) {
-    for (int32_t width : {16, 32, 38, 50}) {
+    for (int32_t width : {16, 28, 32, 38, 46}) {
         const int32_t height = 3, pairs = width / 2;
         std::vector<uint8_t> y(width * height), cb(pairs * height), cr(pairs * height);
         for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>(i * 7 + 1);
