@@ -396,7 +396,8 @@ TEST(DescribeExport, CountsWhatReachedOutputAndGivesEachFailureItsReason) {
         f.writeFailure = WriteFailure::ReaderGone;
         cases.push_back({"reader gone", f, "failed", 0,
                          {"standard output ends inside frame 0 (1000 of its 3072 bytes)",
-                          "standard output was closed by its reader",
+                          "standard output was closed by its reader; the count is what the pipe took, which may be "
+                          "up to a pipe's worth more than the reader read",
                           "the plug-in did not complete the export to standard output"}, 1});
     }
     {

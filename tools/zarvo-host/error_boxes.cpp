@@ -35,10 +35,6 @@ int WINAPI OnMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
 
 }  // namespace
 
-std::string Utf8FromShiftJis(const char* text) {
-    return text != nullptr ? Utf8FromCodePage(text, 932) : "(none)";
-}
-
 bool RedirectErrorBoxes(HMODULE plugin, bool showBoxes, std::string& error) {
     // A plug-in that shows no boxes has none to redirect.
     if (!ImportsFunction(plugin, "USER32.dll", "MessageBoxA")) return true;

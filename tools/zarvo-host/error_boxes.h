@@ -12,7 +12,4 @@
 // Redirects `plugin`'s MessageBoxA. False, with the reason, when it cannot.
 bool RedirectErrorBoxes(HMODULE plugin, bool showBoxes, std::string& error);
 
-// The plug-in's Shift_JIS text in UTF-8; "(none)" for a missing one.
-std::string Utf8FromShiftJis(const char* text);
-
 #endif

@@ -46,7 +46,8 @@ ExportReport DescribeExport(const ExportFacts& facts) {
     case WriteFailure::None: break;
     case WriteFailure::DiskFull: report.lines.push_back("cannot write " + target + ": disk full"); break;
     case WriteFailure::ReaderGone:
-        report.lines.push_back(toStdout ? "standard output was closed by its reader"
+        report.lines.push_back(toStdout ? "standard output was closed by its reader; the count is what the pipe took, "
+                                          "which may be up to a pipe's worth more than the reader read"
                                         : "cannot write " + target + ": its reader closed it");
         break;
     case WriteFailure::Other:

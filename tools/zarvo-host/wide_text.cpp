@@ -76,3 +76,7 @@ bool AnsiFromWide(const std::wstring& wide, std::string& ansi, std::string& unma
     unmappable = "?";
     return false;
 }
+
+std::string Utf8FromShiftJis(const char* text) {
+    return text != nullptr ? Utf8FromCodePage(text, 932) : "(none)";
+}

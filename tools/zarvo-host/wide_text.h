@@ -13,6 +13,9 @@ std::wstring WideFromUtf8(const std::string& utf8);
 // `text` NUL-terminated in `codePage`.
 std::string Utf8FromCodePage(const char* text, UINT codePage);
 
+// The plug-in's Shift_JIS text in UTF-8; "(none)" for a missing one.
+std::string Utf8FromShiftJis(const char* text);
+
 // `wide` in the ANSI code page, without best-fit replacements. False when a
 // character has no place there; `unmappable` then says which, in UTF-8 with
 // its code point ("Ω (U+03A9)").
