@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "tools/zarvo-host/descriptor_paths.h"
+#include "tools/zarvo-host/device_names.h"
 #include "tools/zarvo-host/export_report.h"
 #include "tools/zarvo-host/frame_source.h"
 #include "tools/zarvo-host/host_options.h"
 #include "tools/zarvo-host/progress_meter.h"
 #include "tools/zarvo-host/test_pattern.h"
+#include "tools/zarvo-host/unix_locale.h"
+#include "tools/zarvo-host/unix_status.h"
 #include "tools/zarvo-host/y4m_reader.h"
+
+#include <map>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +88,16 @@ TEST(Y4mReader, ReadsFramesUntilTheEnd) {
     std::fclose(f);
 }
 
+TEST(Y4mReader, TakesSidesUpTo8192) {
+    for (const char* header : {"YUV4MPEG2 W8192 H16 C422\n", "YUV4MPEG2 W16 H8192 C422\n"}) {
+        FILE* f = StreamOf(header);
+        Y4mReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.Open(f, error)) << header << error;
+        std::fclose(f);
+    }
+}
+
 TEST(Y4mReader, RefusesWhatItCannotHandOut) {
     const std::pair<std::string, std::string> cases[] = {
         {"RIFF....", "not a YUV4MPEG2 stream"},
@@ -87,6 +107,8 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         {"YUV4MPEG2 H16 C422\n", "no usable W and H"},
         {"YUV4MPEG2 W15 H16 C422\n", "width 15 is odd"},
         {"YUV4MPEG2 W65536 H65536 C422\n", "larger than 8192x8192"},
+        {"YUV4MPEG2 W8194 H16 C422\n", "larger than 8192x8192"},
+        {"YUV4MPEG2 W16 H8193 C422\n", "larger than 8192x8192"},
         // 2^32 + 64 must not wrap to 64, nor a sign or junk be skipped.
         {"YUV4MPEG2 W4294967360 H16 C422\n", "field W4294967360 is not a frame size"},
         {"YUV4MPEG2 W64 H-16 C422\n", "field H-16 is not a frame size"},
@@ -137,6 +159,30 @@ TEST(TestPattern, FramesAreTheSameWhateverCameBefore) {
             const uint8_t* expected = fresh.Frame(index);
             EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes)) << name << " frame " << index;
         }
+    }
+}
+
+// Narrow, tall and small frames clip the frame number's digits away, in
+// part or whole; every frame must still draw, and match a fresh drawing.
+TEST(TestPattern, EverySizeDrawsEveryFrameNumber) {
+    const std::pair<int32_t, int32_t> sizes[] = {{16, 160}, {32, 480},  {48, 1088}, {256, 4096},
+                                                 {64, 480}, {16, 16},   {2, 2},     {2, 1088},
+                                                 {8192, 16}, {720, 480}};
+    for (const auto& size : sizes) {
+        const int32_t w = size.first, h = size.second;
+        const size_t bytes = 2 * static_cast<size_t>(w) * h;
+        TestPattern reused("bars", w, h);
+        for (int32_t index = 0; index < 120; ++index) {
+            const uint8_t* drawn = reused.Frame(index);
+            if (index % 23 != 0 && index != 119) continue;
+            const std::vector<uint8_t> frame(drawn, drawn + bytes);
+            TestPattern fresh("bars", w, h);
+            const uint8_t* expected = fresh.Frame(index);
+            EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes))
+                << w << "x" << h << " frame " << index;
+        }
+        TestPattern noise("noise", w, h);
+        EXPECT_NE(noise.Frame(119), nullptr);
     }
 }
 
@@ -273,6 +319,8 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
         {{"--", "-x"}, "-x", "", "bars", 720, 480, -1},
         {{"--frames", "2", "--", "--size"}, "--size", "", "bars", 720, 480, 2},
         {{"--plugin=a=b.auo", "o"}, "o", "", "bars", 720, 480, -1},
+        // No frames at all is a count too: an export of nothing.
+        {{"--frames", "0", "o"}, "o", "", "bars", 720, 480, 0},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -312,6 +360,12 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         {{"--size"}, "--size needs a value"},
         {{"--size=", "o"}, "--size wants WIDTHxHEIGHT, not ''"},
         {{"--", "a", "b"}, "more than one OUTPUT: 'a' and 'b'"},
+        // A script's unset variable is no name.
+        {{"--input", "", "o"}, "--input wants a file name, not ''"},
+        {{"--input=", "o"}, "--input wants a file name, not ''"},
+        {{"--plugin", "", "o"}, "--plugin wants a file name, not ''"},
+        {{""}, "OUTPUT is an empty name"},
+        {{"--", ""}, "OUTPUT is an empty name"},
         {{"--"}, "no OUTPUT file given"},
     };
     for (const auto& c : refused) {
@@ -333,6 +387,100 @@ TEST(DescriptorPaths, EverySpellingOfADescriptorAndNothingElse) {
                            "/home/u/stdout", "/proc/self/fd", "/proc/self/status", "/dev/stdout/../null",
                            "/"};
     for (const char* path : files) EXPECT_FALSE(NamesFileDescriptor(path)) << path;
+}
+
+// Links as a small file system holds them; every other name is no link.
+struct LinkTable {
+    std::map<std::string, std::string> links;
+    bool operator()(const std::string& path, std::string& target) const {
+        const auto found = links.find(path);
+        if (found == links.end()) return false;
+        target = found->second;
+        return true;
+    }
+};
+
+TEST(DescriptorPaths, LinksAreFollowedNameByName) {
+    const LinkTable table{{{"/dev/stdout", "/proc/self/fd/1"},
+                           {"/dev/fd", "/proc/self/fd"},
+                           {"/proc/self", "4242"},
+                           {"/w/o.zarvo", "/dev/stdout"},
+                           {"/w/in", "/dev/stdin"},
+                           {"/w/fd", "../proc/self/fd"},
+                           {"/w/up", "deep/er"},
+                           {"/w/deep", "/srv/data"},
+                           {"/w/loop", "/w/loop"},
+                           {"/w/clip", "real.y4m"}}};
+    struct Case {
+        const char* path;
+        bool descriptor;
+        const char* resolved;  // checked when no descriptor
+    };
+    const Case cases[] = {
+        {"/w/o.zarvo", true, ""},
+        {"/w/in", true, ""},
+        {"/w/fd/1", true, ""},
+        {"/dev/fd/0", true, ""},
+        {"/w/./sub/../o.zarvo", true, ""},
+        {"/w/clip", false, "/w/real.y4m"},
+        // ".." after a link climbs from where the link led.
+        {"/w/up/../x", false, "/srv/data/x"},
+        {"/w/plain.zarvo", false, "/w/plain.zarvo"},
+        {"/dev/null", false, "/dev/null"},
+    };
+    for (const Case& c : cases) {
+        const ResolvedPath r = ResolveUnixLinks(c.path, table);
+        EXPECT_EQ(r.descriptor, c.descriptor) << c.path;
+        if (!c.descriptor) {
+            EXPECT_EQ(r.path, c.resolved) << c.path;
+        }
+        EXPECT_FALSE(r.linkLoop) << c.path;
+    }
+    EXPECT_TRUE(ResolveUnixLinks("/w/loop/x", table).linkLoop);
+}
+
+TEST(DeviceNames, EveryWindowsDeviceSpellingAndOnlyNulAloneDiscards) {
+    const wchar_t* devices[] = {L"CON", L"con", L"CON:", L"CONIN$", L"CONOUT$", L"conout$", L"AUX:",
+                                L"com1:", L"COM0", L"LPT9.txt", L"lpt\u00B9", L"sub/nul", L"sub\\NUL",
+                                L"NUL.zarvo", L"nul:", L"CON.a.zarvo", L"PRN .zarvo", L"Z:\\x\\aux.y4m"};
+    for (const wchar_t* name : devices) {
+        EXPECT_EQ(ClassifyDeviceName(name), DeviceName::Device) << std::wstring(name).size();
+    }
+    EXPECT_EQ(ClassifyDeviceName(L"NUL"), DeviceName::Discard);
+    EXPECT_EQ(ClassifyDeviceName(L"nul"), DeviceName::Discard);
+    const wchar_t* files[] = {L"CONSOLE.zarvo", L"COM10", L"LPT", L"xCON", L"con-1.zarvo", L"CON$",
+                              L"NULL", L"aux/clip.zarvo", L"o.zarvo", L"/dev/null", L""};
+    for (const wchar_t* name : files) EXPECT_EQ(ClassifyDeviceName(name), DeviceName::None);
+}
+
+TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
+    // The record's layout is the same on every architecture: this machine's
+    // own kernel fills one, and stat says what it must hold.
+    for (const char* path : {"/", "/dev/null", "/proc/self/exe"}) {
+        unsigned char record[kStatxBytes] = {};
+        ASSERT_EQ(syscall(SYS_statx, AT_FDCWD, path, 0, kStatxBasicFields, record), 0) << path;
+        struct stat st;
+        ASSERT_EQ(stat(path, &st), 0);
+        const UnixStatus status = DecodeStatx(record);
+        EXPECT_EQ(status.mode, st.st_mode) << path;
+        EXPECT_EQ(status.inode, st.st_ino) << path;
+        EXPECT_EQ(status.size, static_cast<uint64_t>(st.st_size)) << path;
+        EXPECT_EQ(status.device, (static_cast<uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev)) << path;
+    }
+    EXPECT_EQ(KindOfMode(S_IFREG | 0644), UnixKind::File);
+    EXPECT_EQ(KindOfMode(S_IFDIR | 0755), UnixKind::Folder);
+    EXPECT_EQ(KindOfMode(S_IFIFO | 0600), UnixKind::Fifo);
+    EXPECT_EQ(KindOfMode(S_IFCHR | 0620), UnixKind::CharDevice);
+}
+
+TEST(UnixLocale, NamesOutsideAsciiNeedAUtf8Locale) {
+    EXPECT_EQ(CharacterLocale(nullptr, "", "ja_JP.UTF-8"), "ja_JP.UTF-8");
+    EXPECT_EQ(CharacterLocale("C", "en_US.UTF-8", "en_US.UTF-8"), "C");
+    EXPECT_EQ(CharacterLocale(nullptr, nullptr, nullptr), "C");
+    for (const char* utf8 : {"C.UTF-8", "C.utf8", "ja_JP.UTF-8", "de_DE.utf-8@euro"}) EXPECT_TRUE(IsUtf8Locale(utf8));
+    for (const char* other : {"C", "POSIX", "ja_JP.eucJP", "en_US.ISO-8859-1", "utf8"}) EXPECT_FALSE(IsUtf8Locale(other));
+    EXPECT_TRUE(IsAscii(L"clip-1.zarvo"));
+    EXPECT_FALSE(IsAscii(L"caf\u00E9.zarvo"));
 }
 
 TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
@@ -471,6 +619,22 @@ TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
     // overflowing the conversion to whole seconds.
     EXPECT_EQ(ProgressMeter::Line(1, -1, 1e-300, 2.0),
               "[------------------------------] 1 frames   0%  0.5 fps  9999:59 left");
+    // An input that grew while it was read is done, not past done.
+    EXPECT_EQ(ProgressMeter::Line(60, -1, 1.2, 2.0),
+              "[##############################] 60 frames 100%  30.0 fps  0:00 left");
+    // Time left is rounded: 59.6 s shows as a minute.
+    EXPECT_EQ(ProgressMeter::Line(100, 400, -1, 19.8667), "[#######-----------------------] 100/400  25%  5.0 fps  1:00 left");
+}
+
+TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {
+    // Narrower than the terminal, so that no redraw wraps: the bar shrinks,
+    // then goes, then the words are cut.
+    for (int columns : {200, 80, 60, 40, 20, 1}) {
+        const std::string line = ProgressMeter::Line(474, 3000, -1, 3.0, columns);
+        EXPECT_LT(static_cast<int>(line.size()), std::max(columns, 2)) << columns << ": " << line;
+    }
+    EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 60), "[###-----------------] 474/3000  16%  158.0 fps  0:16 left");
+    EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 40), "474/3000  16%  158.0 fps  0:16 left");
 }
 
 }  // namespace

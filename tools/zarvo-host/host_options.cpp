@@ -59,8 +59,13 @@ bool IsFlag(const std::string& name) {
            name == "--version";
 }
 
-bool SetOutput(HostOptions& options, const std::string& arg, std::string& error) {
-    if (options.output.empty()) {
+bool SetOutput(HostOptions& options, const std::string& arg, bool& outputGiven, std::string& error) {
+    if (arg.empty()) {
+        error = "OUTPUT is an empty name";
+        return false;
+    }
+    if (!outputGiven) {
+        outputGiven = true;
         options.output = arg;
         return true;
     }
@@ -71,6 +76,11 @@ bool SetOutput(HostOptions& options, const std::string& arg, std::string& error)
 // One option and its value (for those that take one).
 bool SetOption(HostOptions& options, const std::string& name, const std::string& value,
                bool& patternGiven, std::string& error) {
+    // An empty name is a script's unset variable, never a file to use.
+    if ((name == "--plugin" || name == "--input") && value.empty()) {
+        error = name + " wants a file name, not ''";
+        return false;
+    }
     if (name == "--plugin") {
         options.plugin = value;
     } else if (name == "--input") {
@@ -114,12 +124,13 @@ bool SetOption(HostOptions& options, const std::string& name, const std::string&
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
     bool patternGiven = false;
+    bool outputGiven = false;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         // "-" alone is standard output; after "--" nothing is an option.
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (!SetOutput(options, arg, error)) return false;
+            if (!SetOutput(options, arg, outputGiven, error)) return false;
             continue;
         }
         if (arg == "--") {

@@ -14,36 +14,42 @@ std::string Clock(double seconds) {
     return text;
 }
 
+// `text` cut to fit a terminal `columns` wide without reaching its edge.
+std::string Fit(const std::string& text, int columns) {
+    const size_t most = columns > 1 ? static_cast<size_t>(columns - 1) : 1;
+    return text.size() <= most ? text : text.substr(0, most);
+}
+
 }  // namespace
 
-ProgressMeter::ProgressMeter(FILE* out, bool live, int32_t total)
-    : out_(out), live_(live), total_(total), start_(std::chrono::steady_clock::now()) {}
+ProgressMeter::ProgressMeter(FILE* out, bool live, int32_t total, int columns)
+    : out_(out), live_(live), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
 
 double ProgressMeter::Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds) {
+std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds, int columns) {
     if (total >= 0) fraction = total > 0 ? static_cast<double>(frames) / total : 1.0;
     const double fps = seconds > 0 ? frames / seconds : 0;
-    char text[160];
-    if (fraction < 0) {
-        std::snprintf(text, sizeof text, "%d frames  %.1f fps", frames, fps);
-        return text;
-    }
+    char rate[48];
+    std::snprintf(rate, sizeof rate, "%.1f fps", fps);
+    if (fraction < 0) return Fit(std::to_string(frames) + " frames  " + rate, columns);
+    // An input that grows while it is read may go past its size at open.
     fraction = std::min(1.0, std::max(0.0, fraction));
-    const int width = 30;
-    const int filled = static_cast<int>(fraction * width);
-    const std::string bar = std::string(filled, '#') + std::string(width - filled, '-');
-    const std::string left = fraction > 0 ? Clock(seconds / fraction - seconds) : "?";
-    if (total >= 0) {
-        std::snprintf(text, sizeof text, "[%s] %d/%d %3.0f%%  %.1f fps  %s left", bar.c_str(),
-                      frames, total, fraction * 100, fps, left.c_str());
-    } else {
-        std::snprintf(text, sizeof text, "[%s] %d frames %3.0f%%  %.1f fps  %s left", bar.c_str(),
-                      frames, fraction * 100, fps, left.c_str());
-    }
-    return text;
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3.0f%%", fraction * 100);
+    const std::string count = total >= 0 ? std::to_string(frames) + "/" + std::to_string(total)
+                                         : std::to_string(frames) + " frames";
+    const std::string left = (fraction > 0 ? Clock(seconds / fraction - seconds) : std::string("?")) + " left";
+    // The words first; the bar takes what room is left, up to 30 columns,
+    // and goes when fewer than 10 remain. A line as wide as the terminal
+    // would wrap on some, and every redraw would add a line.
+    const std::string words = count + " " + percent + "  " + rate + "  " + left;
+    const int room = std::min(30, columns - 1 - static_cast<int>(words.size()) - 3);
+    if (room < 10) return Fit(words, columns);
+    const int filled = static_cast<int>(fraction * room);
+    return "[" + std::string(filled, '#') + std::string(room - filled, '-') + "] " + words;
 }
 
 void ProgressMeter::Update(int32_t frames, double fraction) {
@@ -52,7 +58,7 @@ void ProgressMeter::Update(int32_t frames, double fraction) {
     // Redrawing costs a write; ten times a second is smooth enough.
     if (lastDraw_ >= 0 && now - lastDraw_ < 0.1) return;
     lastDraw_ = now;
-    const std::string line = Line(frames, total_, fraction, now);
+    const std::string line = Line(frames, total_, fraction, now, columns_);
     const size_t pad = lastWidth_ > line.size() ? lastWidth_ - line.size() : 0;
     std::fprintf(out_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
     std::fflush(out_);

@@ -10,17 +10,19 @@
 
 class ProgressMeter {
 public:
-    // `live`: draw the bar as frames go. `total` < 0 when the count is not
-    // known ahead (a stream); `fraction` then estimates how far it is.
-    ProgressMeter(FILE* out, bool live, int32_t total);
+    // `live`: draw the bar as frames go, on a terminal `columns` wide.
+    // `total` < 0 when the count is not known ahead (a stream); `fraction`
+    // then estimates how far it is.
+    ProgressMeter(FILE* out, bool live, int32_t total, int columns = 80);
 
     // `frames` handed to the plug-in so far; `fraction` 0..1, or < 0 unknown.
     void Update(int32_t frames, double fraction = -1);
     // The closing line: "<outcome>: N frames in S s (F fps)".
     void Finish(int32_t frames, const std::string& outcome);
 
-    // The bar line for the given state, without the leading carriage return.
-    static std::string Line(int32_t frames, int32_t total, double fraction, double seconds);
+    // The bar line for the given state, without the leading carriage return,
+    // narrower than `columns`.
+    static std::string Line(int32_t frames, int32_t total, double fraction, double seconds, int columns = 80);
 
 private:
     double Seconds() const;
@@ -28,6 +30,7 @@ private:
     FILE* out_;
     bool live_;
     int32_t total_;
+    int columns_;
     std::chrono::steady_clock::time_point start_;
     double lastDraw_ = -1;
     size_t lastWidth_ = 0;

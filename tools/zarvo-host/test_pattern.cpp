@@ -96,28 +96,30 @@ void TestPattern::PaintBackground(Rect r) {
     }
 }
 
-// The rectangle in the colour of `row`, remembered for the next frame.
-void TestPattern::FillRect(Rect r, const std::vector<uint8_t>& row) {
+// The rectangle in the colour of `row`; remembered for the next frame when
+// `remember` says so (a rectangle inside one remembered already is not).
+void TestPattern::FillRect(Rect r, const std::vector<uint8_t>& row, bool remember) {
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
     for (int32_t y = r.y0; y < r.y1; ++y) {
         std::memcpy(&pixels_[(static_cast<size_t>(y) * width_ + r.x0) * 2], &row[2 * r.x0],
                     2 * static_cast<size_t>(r.x1 - r.x0));
     }
-    drawn_.push_back(r);
+    if (remember) drawn_.push_back(r);
 }
 
 void TestPattern::DrawNumber(int32_t value, int32_t x, int32_t y, int32_t scale) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", value);
-    FillRect(Clip(x - scale, y - scale, (4 * n + 1) * scale, 7 * scale), blackRow_);
+    FillRect(Clip(x - scale, y - scale, (4 * n + 1) * scale, 7 * scale), blackRow_, true);
     for (int i = 0; i < n; ++i) {
         const uint16_t glyph = kDigits[text[i] - '0'];
         for (int row = 0; row < 5; ++row) {
             for (int col = 0; col < 3; ++col) {
                 if (glyph & (1u << (14 - (row * 3 + col)))) {
-                    // Inside the black plate, which is already remembered.
-                    FillRect(Clip(x + (4 * i + col) * scale, y + row * scale, scale, scale), whiteRow_);
-                    drawn_.pop_back();
+                    // Inside the black plate, which is already remembered;
+                    // a digit clipped away draws nothing.
+                    FillRect(Clip(x + (4 * i + col) * scale, y + row * scale, scale, scale), whiteRow_,
+                             false);
                 }
             }
         }
@@ -137,7 +139,7 @@ void TestPattern::DrawBars(int32_t index) {
     const int32_t box = std::max<int32_t>(2, (height_ - strip) / 2) & ~1;
     const int32_t travel = std::max<int32_t>(1, width_ - box);
     const int32_t x = static_cast<int32_t>(static_cast<int64_t>(index % 50) * travel / 49);
-    FillRect(Clip(x & ~1, strip + (height_ - strip - box) / 2, box, box), whiteRow_);
+    FillRect(Clip(x & ~1, strip + (height_ - strip - box) / 2, box, box), whiteRow_, true);
     const int32_t scale = std::max<int32_t>(1, height_ / 40);
     DrawNumber(index, 2 * scale, 2 * scale, scale);
 }

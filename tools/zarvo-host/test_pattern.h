@@ -28,7 +28,7 @@ private:
     void DrawBars(int32_t index);
     void PaintBackground(Rect r);
     Rect Clip(int32_t x, int32_t y, int32_t w, int32_t h) const;
-    void FillRect(Rect r, const std::vector<uint8_t>& row);
+    void FillRect(Rect r, const std::vector<uint8_t>& row, bool remember);
     void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t scale);
 
     bool noise_;
