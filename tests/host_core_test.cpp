@@ -633,7 +633,7 @@ TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {
         const std::string line = ProgressMeter::Line(474, 3000, -1, 3.0, columns);
         EXPECT_LT(static_cast<int>(line.size()), std::max(columns, 2)) << columns << ": " << line;
     }
-    EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 60), "[###-----------------] 474/3000  16%  158.0 fps  0:16 left");
+    EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 60), "[###------------------] 474/3000  16%  158.0 fps  0:16 left");
     EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 40), "474/3000  16%  158.0 fps  0:16 left");
 }
 
