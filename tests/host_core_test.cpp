@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/zarvo-host/descriptor_paths.h"
-#include "tools/zarvo-host/device_names.h"
+#include "tools/zarvo-host/windows_names.h"
 #include "tools/zarvo-host/export_report.h"
 #include "tools/zarvo-host/frame_source.h"
 #include "tools/zarvo-host/host_options.h"
@@ -466,6 +466,7 @@ TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
         EXPECT_EQ(status.inode, st.st_ino) << path;
         EXPECT_EQ(status.size, static_cast<uint64_t>(st.st_size)) << path;
         EXPECT_EQ(status.device, (static_cast<uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev)) << path;
+        EXPECT_EQ(status.rdevice, (static_cast<uint64_t>(major(st.st_rdev)) << 32) | minor(st.st_rdev)) << path;
     }
     EXPECT_EQ(KindOfMode(S_IFREG | 0644), UnixKind::File);
     EXPECT_EQ(KindOfMode(S_IFDIR | 0755), UnixKind::Folder);

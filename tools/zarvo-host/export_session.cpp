@@ -63,7 +63,7 @@ void ExportSession::OutputOpened() {
 void ExportSession::ReportInterrupted() { active_->Report(); }
 
 bool ExportSession::Run(std::string& error) {
-    if (!WatchPluginOutput(job_.plugin, job_.outputPath, &OutputOpened, error)) {
+    if (!WatchPluginOutput(job_.plugin, job_.outputPath, job_.outputFifo, &OutputOpened, error)) {
         error = job_.pluginName + " cannot be followed: " + error;
         return false;
     }
@@ -109,7 +109,7 @@ int ExportSession::Report() {
     if (facts.openTried && !facts.opened) {
         const DWORD error = PluginOutput().openError;
         // "-" names no file to ask the file system about.
-        facts.openFailure = job_.output != "-" ? WhyOutputWasNotOpened(WideFromUtf8(job_.output), error)
+        facts.openFailure = job_.output != "-" ? WhyNotOpened(WideFromUtf8(job_.output), error)
                             : error != 0       ? ExplainWindowsError(error)
                                                : "it is not open";
     }

@@ -22,6 +22,7 @@ struct ExportJob {
     FrameSource* source = nullptr;
     std::string output;      // OUTPUT as given, UTF-8; "-" standard output
     std::string outputPath;  // what the plug-in is handed, ANSI
+    std::string outputFifo;  // OUTPUT's Unix name when it is a FIFO, else ""
     std::string input;       // --input as given; "" for the pattern
     bool liveProgress = false;
     bool timing = false;

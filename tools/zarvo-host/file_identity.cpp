@@ -5,8 +5,7 @@ FileIdentity IdentityOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info;
     if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
         id.volume = info.dwVolumeSerialNumber;
-        id.indexHigh = info.nFileIndexHigh;
-        id.indexLow = info.nFileIndexLow;
+        id.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         id.known = true;
     }
     return id;

@@ -1,18 +1,20 @@
-// Whether two paths name the same file, decided by the file system (volume
-// serial number and file index), not by the spelling: another case, a
-// relative path or a link to the file are the same file.
+// Whether two paths name the same file, decided by the file system, not by
+// the spelling: another case, a relative path or a link to the file are the
+// same file. Under Wine on Linux the kernel's device and inode numbers say
+// it; elsewhere the volume serial number and file index.
 #ifndef ZARVO_TOOLS_HOST_FILE_IDENTITY_H
 #define ZARVO_TOOLS_HOST_FILE_IDENTITY_H
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 struct FileIdentity {
-    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    uint64_t volume = 0, index = 0;
     bool known = false;
     bool operator==(const FileIdentity& o) const {
-        return known && o.known && volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
+        return known && o.known && volume == o.volume && index == o.index;
     }
 };
 

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "tools/zarvo-host/linux_calls.h"
+#include "tools/zarvo-host/output_checks.h"
+#include "tools/zarvo-host/what_opens.h"
 #include "tools/zarvo-host/wide_text.h"
 #include "tools/zarvo-host/windows_errors.h"
 
@@ -14,16 +17,30 @@ FILE* OpenInputFile(const std::string& input, int64_t& bytes, std::string& error
         return stdin;
     }
     const std::wstring name = WideFromUtf8(input);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    const OpenTarget target = WhatNameOpens(name);
+    if (target.kind == TargetKind::Folder) {
         error = "cannot read input " + input + ": it is a folder";
         return nullptr;
     }
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot read input " + input + ": " + ExplainWindowsError(GetLastError());
-        return nullptr;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (target.kind == TargetKind::Fifo && !target.unixPath.empty()) {
+        // Under Wine the server would open a FIFO without waiting for its
+        // writer, and read its end at once.
+        int unixError = 0;
+        file = LinuxOpenFifo(target.unixPath, false, unixError);
+        if (file == INVALID_HANDLE_VALUE) {
+            error = "cannot read input " + input + ": the named pipe cannot be opened (Linux error " +
+                    std::to_string(unixError) + ")";
+            return nullptr;
+        }
+    } else {
+        file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD systemError = GetLastError();
+            error = "cannot read input " + input + ": " + WhyNotOpened(name, systemError);
+            return nullptr;
+        }
     }
     LARGE_INTEGER size;
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) bytes = size.QuadPart;

@@ -64,19 +64,15 @@ std::string RefusePatternSize(const HostOptions& options) {
 }
 
 // What zarvo-host refuses before it opens anything: a message, or "".
-std::string Refuse(const HostOptions& options, const std::wstring& pluginPath, std::string& ansiOutput) {
+std::string Refuse(const HostOptions& options, const std::wstring& pluginPath, CheckedOutput& output) {
     if (options.input.empty()) {
         const std::string refusal = RefusePatternSize(options);
         if (!refusal.empty()) return refusal;
-    } else if (options.input != "-") {
-        const std::string refusal = RefuseInput(WideFromUtf8(options.input));
-        if (!refusal.empty()) return refusal;
     }
-    if (options.output == "-") {
-        ansiOutput = kStdoutName;
-        return "";
-    }
-    return RefuseOutput({WideFromUtf8(options.output), pluginPath, WideFromUtf8(options.input)}, ansiOutput);
+    const std::string refusal =
+        RefuseNames({WideFromUtf8(options.output), WideFromUtf8(options.input), pluginPath}, output);
+    if (options.output == "-") output.ansi = kStdoutName;
+    return refusal;
 }
 
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::string& error) {
@@ -127,13 +123,17 @@ int Run(int argc, wchar_t** wideArgv) {
 
     std::wstring pluginPath;
     const std::wstring pluginOption = options.plugin.empty() ? DefaultPluginPath() : WideFromUtf8(options.plugin);
+    if (!options.plugin.empty()) {
+        const std::string refusal = RefuseName("--plugin", pluginOption);
+        if (!refusal.empty()) return Fail(refusal, kExitUsage);
+    }
     if (!ResolvePluginPath(pluginOption, pluginPath, error)) {
         return Fail("cannot load the plug-in " + Utf8FromWide(pluginOption) + ": " + error);
     }
     const bool exporting = !options.about && !options.version;
-    std::string ansiOutput;
+    CheckedOutput output;
     if (exporting) {
-        const std::string refusal = Refuse(options, pluginPath, ansiOutput);
+        const std::string refusal = Refuse(options, pluginPath, output);
         if (!refusal.empty()) return Fail(refusal, kExitUsage);
     }
 
@@ -162,7 +162,8 @@ int Run(int argc, wchar_t** wideArgv) {
     job.pluginName = plugin.fileName;
     job.source = source.get();
     job.output = options.output;
-    job.outputPath = ansiOutput;
+    job.outputPath = output.ansi;
+    job.outputFifo = output.fifoPath;
     job.input = options.input;
     job.liveProgress = !options.quiet && _isatty(_fileno(stderr));
     job.timing = options.timing;

@@ -1,123 +1,147 @@
 #include "tools/zarvo-host/output_checks.h"
 
-#include <windows.h>
-
-#include <cwctype>
+#include <cstdlib>
 #include <vector>
 
-#include "tools/zarvo-host/descriptor_paths.h"
-#include "tools/zarvo-host/file_identity.h"
 #include "tools/zarvo-host/full_path.h"
+#include "tools/zarvo-host/linux_calls.h"
 #include "tools/zarvo-host/plugin_loader.h"
+#include "tools/zarvo-host/unix_locale.h"
+#include "tools/zarvo-host/what_opens.h"
 #include "tools/zarvo-host/wide_text.h"
 #include "tools/zarvo-host/windows_errors.h"
-#include "tools/zarvo-host/wine_bridge.h"
-
-bool IsDeviceName(const std::wstring& fileName) {
-    std::wstring base = fileName.substr(0, fileName.find(L'.'));
-    while (!base.empty() && base.back() == L' ') base.pop_back();
-    for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
-    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
-    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
-           base[3] >= L'1' && base[3] <= L'9';
-}
+#include "tools/zarvo-host/windows_names.h"
 
 namespace {
 
-// The path as Wine's Unix side names it, or "" when this is not Wine.
-std::string UnixPathOf(const std::wstring& path) {
-    if (!UnderWine()) return "";
-    const std::wstring full = FullPathOf(path);
-    if (full.empty()) return "";
-    const std::string unixName = WineUnixName(full);
-    if (!unixName.empty()) return unixName;
-    // Wine names nothing under a missing folder; its drive Z: is the root,
-    // and \\?\unix\ a Unix path.
-    std::wstring rest = full;
-    if (rest.compare(0, 4, L"\\\\?\\") == 0) rest.erase(0, 4);
-    if (_wcsnicmp(rest.c_str(), L"unix\\", 5) == 0) {
-        rest.erase(0, 4);
-    } else if (_wcsnicmp(rest.c_str(), L"Z:\\", 3) == 0) {
-        rest.erase(0, 2);
-    } else {
-        return "";
-    }
-    for (wchar_t& c : rest) {
-        if (c == L'\\') c = L'/';
-    }
-    return Utf8FromWide(rest);
+// Windows programs take paths of up to 259 characters from their current
+// folder; Wine puts a deeper one at C:\windows.
+constexpr size_t kMostFolderCharacters = 259;
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
-bool IsDescriptorPath(const std::wstring& path) {
-    const std::string unixPath = UnixPathOf(path);
-    return !unixPath.empty() && NamesFileDescriptor(unixPath);
+// Under Wine: the locale Wine read the command line in can hold `name`.
+std::string RefuseForLocale(const std::string& role, const std::wstring& name) {
+    if (!LinuxCallsAvailable() || IsAscii(name)) return "";
+    const std::string lcAll = EnvironmentValue("LC_ALL"), lcCtype = EnvironmentValue("LC_CTYPE"),
+                      lang = EnvironmentValue("LANG");
+    const std::string locale = CharacterLocale(lcAll.c_str(), lcCtype.c_str(), lang.c_str());
+    if (IsUtf8Locale(locale)) return "";
+    return role + " " + Utf8FromWide(name) + ": the locale " + locale +
+           " cannot hold names outside ASCII, and another name would be used; use a UTF-8 locale "
+           "(LC_ALL=C.UTF-8)";
 }
 
-std::string FileName(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return Utf8FromWide(slash == std::wstring::npos ? path : path.substr(slash + 1));
+// Under Wine: a relative name is taken from the folder the user is in. Wine
+// starts a program whose folder is too deep for Windows in C:\windows.
+std::string RefuseForCurrentFolder(const std::string& role, const std::wstring& name) {
+    if (!LinuxCallsAvailable() || !IsRelativePath(name)) return "";
+    const std::string unixFolder = LinuxCurrentFolder();
+    const std::wstring windowsFolder = FullPathOf(L".");
+    if (unixFolder.empty() || windowsFolder.empty()) return "";
+    const UnixStatus real = LinuxStatus(unixFolder);
+    const UnixStatus seen = LinuxStatus(UnixPathOf(windowsFolder));
+    if (real.error == 0 && seen.error == 0 && real.device == seen.device && real.inode == seen.inode) return "";
+    return role + " " + Utf8FromWide(name) + " is relative, and the current folder (" +
+           std::to_string(unixFolder.size()) + " characters) is too deep for Windows programs, which take " +
+           std::to_string(kMostFolderCharacters) + "; give a full path";
 }
 
-}  // namespace
-
-std::string WhyOutputWasNotOpened(const std::wstring& path, DWORD error) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "it is a folder";
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        // Is its folder there?
-        const std::wstring full = FullPathOf(path);
-        if (!full.empty()) {
-            const std::wstring folder = full.substr(0, full.find_last_of(L"\\/"));
-            const DWORD folderAttributes = GetFileAttributesW((folder + L"\\").c_str());
-            if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
-                return "the folder " + Utf8FromWide(folder) + " does not exist";
-            }
-            if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Utf8FromWide(folder) + " is not a folder";
-        }
+std::string RefuseInput(const std::wstring& input, const OpenTarget& target) {
+    const std::string name = Utf8FromWide(input);
+    switch (target.kind) {
+    case TargetKind::WindowsDevice: return "--input " + name + " is the name of a device, not of a file";
+    case TargetKind::Descriptor:
+        return "--input " + name +
+               " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard input";
+    default: return "";
     }
-    if (error == ERROR_INVALID_NAME) {
-        return FileName(path) + " is not a valid file name: Windows names hold none of \\ / : * ? \" < > |";
-    }
-    return error != 0 ? ExplainWindowsError(error) : "the system gave no reason";
 }
 
-std::string RefuseInput(const std::wstring& input) {
-    if (!IsDescriptorPath(input)) return "";
-    return "--input " + Utf8FromWide(input) +
-           " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard input";
-}
-
-namespace {
-
-FileIdentity InputIdentity(const std::wstring& input) {
-    if (input == L"-") return IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
-    return input.empty() ? FileIdentity() : IdentityOf(input);
-}
-
-}  // namespace
-
-std::string RefuseOutput(const OutputCheck& check, std::string& ansi) {
-    const std::string name = Utf8FromWide(check.output);
-    std::string unmappable;
-    if (!AnsiFromWide(check.output, ansi, unmappable)) {
-        return "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
-               ": it is not in this system's ANSI code page";
-    }
-    // Windows opens a device for these names in any folder; the frames would
-    // go there, and the summary would still say "exported". NUL is the one a
-    // user asks for, to discard them.
-    const size_t slash = check.output.find_last_of(L"\\/");
-    const std::wstring file = slash == std::wstring::npos ? check.output : check.output.substr(slash + 1);
-    if (IsDeviceName(file) && _wcsicmp(file.c_str(), L"NUL") != 0) {
-        return "OUTPUT " + name + " is the name of a device, not of a file (NUL discards the frames)";
-    }
-    if (IsDescriptorPath(check.output)) {
+std::string RefuseOutputKind(const std::string& name, const OpenTarget& target) {
+    switch (target.kind) {
+    case TargetKind::WindowsDevice:
+        return "OUTPUT " + name + " is the name of a device, not of a file (NUL alone discards the frames)";
+    case TargetKind::Descriptor:
         return "OUTPUT " + name +
                " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard output";
+    case TargetKind::Terminal: return "OUTPUT " + name + " is a terminal; raw frames are no text to show";
+    default: return "";
     }
-    const FileIdentity out = IdentityOf(check.output);
-    if (out == InputIdentity(check.input)) return "OUTPUT is the input file: " + name;
-    if (out == IdentityOf(check.plugin)) return "OUTPUT is the plug-in: " + name;
-    if (out == IdentityOf(ProgramPath())) return "OUTPUT is zarvo-host itself: " + name;
+}
+
+}  // namespace
+
+std::string RefuseName(const std::string& role, const std::wstring& name) {
+    std::string refusal = RefuseForLocale(role, name);
+    if (refusal.empty()) refusal = RefuseForCurrentFolder(role, name);
+    return refusal;
+}
+
+std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output) {
+    const bool fromStdin = names.input == L"-";
+    const bool toStdout = names.output == L"-";
+    OpenTarget input;
+    if (fromStdin) {
+        input = WhatStandardHandleIs(STD_INPUT_HANDLE);
+    } else if (!names.input.empty()) {
+        std::string refusal = RefuseName("--input", names.input);
+        if (!refusal.empty()) return refusal;
+        input = WhatNameOpens(names.input);
+        refusal = RefuseInput(names.input, input);
+        if (!refusal.empty()) return refusal;
+    }
+
+    OpenTarget out;
+    std::string name;
+    if (toStdout) {
+        output.ansi = "";
+        out = WhatStandardHandleIs(STD_OUTPUT_HANDLE);
+        name = "standard output";
+        if (out.kind == TargetKind::Terminal) {
+            return "standard output is a terminal; raw frames are no text to show: redirect it to a file "
+                   "(> clip.zarvo) or into a program (| ...)";
+        }
+    } else {
+        std::string refusal = RefuseName("OUTPUT", names.output);
+        if (!refusal.empty()) return refusal;
+        name = Utf8FromWide(names.output);
+        std::string unmappable;
+        if (!AnsiFromWide(names.output, output.ansi, unmappable)) {
+            return "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
+                   ": it is not in this system's ANSI code page";
+        }
+        out = WhatNameOpens(names.output);
+        refusal = RefuseOutputKind(name, out);
+        if (!refusal.empty()) return refusal;
+        if (out.kind == TargetKind::Fifo) output.fifoPath = out.unixPath;
+    }
+    // The same file by any spelling, or behind standard input or output.
+    if (out.identity == input.identity) return "OUTPUT is the input file: " + name;
+    if (out.identity == WhatNameOpens(names.pluginFull).identity) return "OUTPUT is the plug-in: " + name;
+    if (out.identity == WhatNameOpens(ProgramPath()).identity) return "OUTPUT is zarvo-host itself: " + name;
     return "";
+}
+
+std::string WhyNotOpened(const std::wstring& path, DWORD error) {
+    const OpenTarget target = WhatNameOpens(path);
+    if (target.kind == TargetKind::Folder) return "it is a folder";
+    const std::wstring full = FullPathOf(path);
+    const std::wstring folder = full.substr(0, full.find_last_of(L"\\/"));
+    switch (target.kind == TargetKind::Missing ? target.missingWhy : MissingWhy::None) {
+    case MissingWhy::NotAFolder: return "a file is in the way: a name on the way to it is a file, not a folder";
+    case MissingWhy::NameTooLong: return "the name is too long: the file system takes names of up to 255 bytes";
+    case MissingWhy::LinkLoop: return "a link on the way leads round in a loop";
+    case MissingWhy::NoFolder:
+        if (!full.empty()) return "the folder " + Utf8FromWide(folder) + " does not exist";
+        break;
+    case MissingWhy::None: break;
+    }
+    if (error == ERROR_INVALID_NAME) {
+        return Utf8FromWide(LastName(path)) + " is not a valid file name: Windows names hold none of \\ / : * ? \" < > |";
+    }
+    return error != 0 ? ExplainWindowsError(error) : "the system gave no reason";
 }

@@ -1,5 +1,6 @@
-// What zarvo-host checks of OUTPUT and of the input by their names: before
-// the export, whether they may be used at all; after a failed open, why.
+// What zarvo-host refuses before it opens anything, and why an open failed,
+// all read from what each name will really open (what_opens.h): OUTPUT,
+// --input, --plugin, and standard input and output themselves.
 #ifndef ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
 #define ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
 
@@ -7,29 +8,31 @@
 
 #include <string>
 
-struct OutputCheck {
-    std::wstring output;   // OUTPUT as given (not "-")
-    std::wstring plugin;   // the plug-in's full path
-    std::wstring input;    // the input file; L"-" standard input; empty: none
+struct NamesToCheck {
+    std::wstring output;  // OUTPUT as given; "-" standard output
+    std::wstring input;   // --input as given; "-" standard input; empty: the pattern
+    std::wstring pluginFull;  // the plug-in's full path
 };
 
-// Why OUTPUT must not be written, in a message that names it; "" when it
-// may. Decided before anything is opened for writing, by file identity, not
-// by spelling. `ansi` gets OUTPUT in the ANSI code page, as the plug-in
-// takes it.
-std::string RefuseOutput(const OutputCheck& check, std::string& ansi);
+struct CheckedOutput {
+    std::string ansi;      // OUTPUT in the ANSI code page, as the plug-in takes it
+    std::string fifoPath;  // OUTPUT's Unix name when it is a FIFO; "" otherwise
+};
 
-// Why --input cannot be read, decided before it is opened: a path that
-// names a file descriptor. "" when it may be opened.
-std::string RefuseInput(const std::wstring& input);
+// Why `name`, given for `role` ("--plugin", "--input", "OUTPUT"), would
+// not lead where the user means under Wine: the locale cannot hold it, or it
+// is relative to a folder too deep for Windows programs. "" when it will.
+std::string RefuseName(const std::string& role, const std::wstring& name);
 
-// Why the plug-in's fopen of `path` failed with the system's `error`:
-// "the folder X does not exist", "it is a folder", or the system's reason.
-// Asks the file system only; creates, truncates and opens nothing. UTF-8.
-std::string WhyOutputWasNotOpened(const std::wstring& path, DWORD error);
+// Why the export must not run, in a message that names the culprit; ""
+// when it may. Decided before anything is opened, by what the names lead
+// to, not by their spelling.
+std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output);
 
-// CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension and in any case:
-// names Windows gives to devices in every folder.
-bool IsDeviceName(const std::wstring& fileName);
+// Why the open of `path` failed with the system's `error`: "the folder X
+// does not exist", "it is a folder", "a file is in the way: ...", "the name
+// is too long ...", or the system's reason. Asks the file system only;
+// creates, truncates and opens nothing. UTF-8.
+std::string WhyNotOpened(const std::wstring& path, DWORD error);
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "tools/zarvo-host/import_patch.h"
 #include "tools/zarvo-host/interrupt.h"
+#include "tools/zarvo-host/linux_calls.h"
 
 const char kStdoutName[] = "<standard output>";
 
@@ -18,6 +19,7 @@ typedef size_t(__cdecl* FwriteCall)(const void*, size_t, size_t, FILE*);
 // The plug-in's calls carry no context: one export at a time.
 struct Watch {
     std::string outputPath;
+    std::string fifoPath;
     void (*onOpen)() = nullptr;
     FopenCall fopen = nullptr;    // what the plug-in called before
     FwriteCall fwrite = nullptr;
@@ -37,11 +39,34 @@ FILE* OpenStdout() {
     return stream;
 }
 
+// A stream on the FIFO once a reader has opened it. Ctrl-C meanwhile ends
+// the program at once: nothing is written yet.
+FILE* OpenFifo(const char* mode) {
+    int unixError = 0;
+    BeginInputWait();
+    const HANDLE handle = LinuxOpenFifo(watch.fifoPath, true, unixError);
+    EndInputWait();
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetLastError(unixError == kLinuxNoSuchFile ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(fd, mode);
+    if (stream == nullptr) _close(fd);
+    return stream;
+}
+
 FILE* __cdecl WatchedFopen(const char* path, const char* mode) {
     if (path == nullptr || watch.outputPath != path) return watch.fopen(path, mode);
     watch.state.openTried = true;
     SetLastError(0);
-    FILE* stream = watch.outputPath == kStdoutName ? OpenStdout() : watch.fopen(path, mode);
+    FILE* stream = watch.outputPath == kStdoutName ? OpenStdout()
+                   : !watch.fifoPath.empty()      ? OpenFifo(mode)
+                                                  : watch.fopen(path, mode);
     if (stream == nullptr) {
         watch.state.openError = GetLastError();
         return nullptr;
@@ -88,9 +113,11 @@ size_t __cdecl WatchedFwrite(const void* data, size_t size, size_t count, FILE* 
 
 }  // namespace
 
-bool WatchPluginOutput(HMODULE plugin, const std::string& outputPath, void (*onOpen)(), std::string& error) {
+bool WatchPluginOutput(HMODULE plugin, const std::string& outputPath, const std::string& fifoPath,
+                       void (*onOpen)(), std::string& error) {
     watch = Watch();
     watch.outputPath = outputPath;
+    watch.fifoPath = fifoPath;
     watch.onOpen = onOpen;
     watch.fopen = reinterpret_cast<FopenCall>(
         PatchImport(plugin, "msvcrt.dll", "fopen", reinterpret_cast<void*>(&WatchedFopen), error));

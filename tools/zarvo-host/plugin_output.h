@@ -34,10 +34,13 @@ struct PluginOutputState {
 };
 
 // Redirects `plugin`'s fopen and fwrite for an export to `outputPath` (the
-// ANSI path the plug-in is given). `onOpen` runs once OUTPUT is open, just
-// before the first frame. False, with the reason, when the imports cannot be
-// redirected.
-bool WatchPluginOutput(HMODULE plugin, const std::string& outputPath, void (*onOpen)(), std::string& error);
+// ANSI path the plug-in is given). `fifoPath`, when not empty, is OUTPUT's
+// Unix name as a FIFO: its open waits for a reader, as a Unix program's
+// does, where Wine's server would not. `onOpen` runs once OUTPUT is open,
+// just before the first frame. False, with the reason, when the imports
+// cannot be redirected.
+bool WatchPluginOutput(HMODULE plugin, const std::string& outputPath, const std::string& fifoPath,
+                       void (*onOpen)(), std::string& error);
 
 const PluginOutputState& PluginOutput();
 

@@ -22,7 +22,7 @@ bool IsUtf8Locale(const std::string& locale) {
 
 bool IsAscii(const std::wstring& text) {
     for (wchar_t c : text) {
-        if (c < 0 || c > 0x7f) return false;
+        if (static_cast<unsigned long>(c) > 0x7f) return false;
     }
     return true;
 }

@@ -18,7 +18,8 @@ UnixStatus DecodeStatx(const unsigned char* record) {
     status.mode = At<uint16_t>(record, 28);
     status.inode = At<uint64_t>(record, 32);
     status.size = At<uint64_t>(record, 40);
-    // The device as major and minor, each 32 bits.
+    // Devices as major and minor, each 32 bits.
+    status.rdevice = (static_cast<uint64_t>(At<uint32_t>(record, 128)) << 32) | At<uint32_t>(record, 132);
     status.device = (static_cast<uint64_t>(At<uint32_t>(record, 136)) << 32) | At<uint32_t>(record, 140);
     return status;
 }

@@ -10,7 +10,8 @@
 struct UnixStatus {
     int error = 0;  // errno of the call; 0 when the rest holds
     uint32_t mode = 0;
-    uint64_t device = 0, inode = 0;
+    uint64_t device = 0, inode = 0;  // where the file is: major << 32 | minor, and its number
+    uint64_t rdevice = 0;            // a device file's own device, major << 32 | minor
     uint64_t size = 0;
 };
 

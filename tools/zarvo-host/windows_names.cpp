@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/device_names.h"
+#include "tools/zarvo-host/windows_names.h"
 
 namespace {
 
@@ -18,6 +18,12 @@ bool IsDeviceBase(const std::wstring& base) {
 std::wstring LastName(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool IsRelativePath(const std::wstring& path) {
+    if (path.empty()) return true;
+    if (path[0] == L'\\' || path[0] == L'/') return false;
+    return !(path.size() >= 2 && path[1] == L':');
 }
 
 DeviceName ClassifyDeviceName(const std::wstring& path) {

@@ -1,9 +1,11 @@
+// What a Windows path says by its spelling alone.
+//
 // Names that Windows gives to devices in every folder: CON, PRN, AUX, NUL,
 // COM0-9, LPT0-9 (and their superscript ¹ ² ³ forms), CONIN$ and CONOUT$,
 // in any case, with any extension, with a colon or trailing spaces. A file
 // of such a name cannot be made: opening it opens the device.
-#ifndef ZARVO_TOOLS_HOST_DEVICE_NAMES_H
-#define ZARVO_TOOLS_HOST_DEVICE_NAMES_H
+#ifndef ZARVO_TOOLS_HOST_WINDOWS_NAMES_H
+#define ZARVO_TOOLS_HOST_WINDOWS_NAMES_H
 
 #include <string>
 
@@ -18,5 +20,9 @@ DeviceName ClassifyDeviceName(const std::wstring& path);
 
 // The last name of `path`, after its last / or \.
 std::wstring LastName(const std::wstring& path);
+
+// Whether `path` is taken from the current folder: no drive ("C:"), no
+// leading / or \.
+bool IsRelativePath(const std::wstring& path);
 
 #endif
