@@ -7,6 +7,7 @@ namespace {
 
 // The 32-bit Linux system call numbers this file uses.
 enum : long {
+    kSysRead = 3,
     kSysOpen = 5,
     kSysClose = 6,
     kSysIoctl = 54,
@@ -116,6 +117,21 @@ bool LinuxReadLink(const std::string& path, std::string& target) {
     if (length < 0) return false;
     target.assign(buffer.data(), static_cast<size_t>(length));
     return true;
+}
+
+std::string LinuxCommandLine() {
+    if (!LinuxCallsAvailable()) return "";
+    const long fd = LinuxCall(kSysOpen, reinterpret_cast<long>("/proc/self/cmdline"), 0);
+    if (ErrorOf(fd) != 0) return "";
+    std::string text;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const long got = LinuxCall(kSysRead, fd, reinterpret_cast<long>(buffer.data()), static_cast<long>(buffer.size()));
+        if (got <= 0) break;
+        text.append(buffer.data(), static_cast<size_t>(got));
+    }
+    LinuxCall(kSysClose, fd);
+    return text;
 }
 
 std::string LinuxCurrentFolder() {

@@ -27,6 +27,10 @@ bool LinuxHandleIsTerminal(HANDLE handle);
 // The target of the link at `path`; false when it is no link.
 bool LinuxReadLink(const std::string& path, std::string& target);
 
+// The command line's bytes as the shell handed them over, before Wine
+// turned them into Unicode; "" when unknown.
+std::string LinuxCommandLine();
+
 // The process's current folder as the kernel has it; "" when unknown.
 std::string LinuxCurrentFolder();
 

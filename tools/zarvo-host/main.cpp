@@ -112,6 +112,8 @@ int Run(int argc, wchar_t** wideArgv) {
 
     HostOptions options;
     std::string error;
+    const std::string localeRefusal = RefuseCommandLineLocale();
+    if (!localeRefusal.empty()) return Fail(localeRefusal, kExitUsage);
     if (!ParseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error)) {
         return Fail(error + " (zarvo-host --help shows the usage)", kExitUsage);
     }

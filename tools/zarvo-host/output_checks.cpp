@@ -23,18 +23,6 @@ std::string EnvironmentValue(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// Under Wine: the locale Wine read the command line in can hold `name`.
-std::string RefuseForLocale(const std::string& role, const std::wstring& name) {
-    if (!LinuxCallsAvailable() || IsAscii(name)) return "";
-    const std::string lcAll = EnvironmentValue("LC_ALL"), lcCtype = EnvironmentValue("LC_CTYPE"),
-                      lang = EnvironmentValue("LANG");
-    const std::string locale = CharacterLocale(lcAll.c_str(), lcCtype.c_str(), lang.c_str());
-    if (IsUtf8Locale(locale)) return "";
-    return role + " " + Utf8FromWide(name) + ": the locale " + locale +
-           " cannot hold names outside ASCII, and another name would be used; use a UTF-8 locale "
-           "(LC_ALL=C.UTF-8)";
-}
-
 // Under Wine: a relative name is taken from the folder the user is in. Wine
 // starts a program whose folder is too deep for Windows in C:\windows.
 std::string RefuseForCurrentFolder(const std::string& role, const std::wstring& name) {
@@ -76,9 +64,21 @@ std::string RefuseOutputKind(const std::string& name, const OpenTarget& target) 
 }  // namespace
 
 std::string RefuseName(const std::string& role, const std::wstring& name) {
-    std::string refusal = RefuseForLocale(role, name);
-    if (refusal.empty()) refusal = RefuseForCurrentFolder(role, name);
-    return refusal;
+    return RefuseForCurrentFolder(role, name);
+}
+
+std::string RefuseCommandLineLocale() {
+    if (!LinuxCallsAvailable()) return "";
+    const std::string bytes = LinuxCommandLine();
+    std::wstring asRead(bytes.begin(), bytes.end());
+    for (wchar_t& c : asRead) c &= 0xff;
+    if (IsAscii(asRead)) return "";
+    const std::string locale = CharacterLocale(EnvironmentValue("LC_ALL").c_str(),
+                                               EnvironmentValue("LC_CTYPE").c_str(), EnvironmentValue("LANG").c_str());
+    if (IsUtf8Locale(locale)) return "";
+    return "the command line holds characters outside ASCII, which the locale " + locale +
+           " cannot hold: Wine would hand zarvo-host other names than the ones given; use a UTF-8 locale "
+           "(LC_ALL=C.UTF-8)";
 }
 
 std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output) {

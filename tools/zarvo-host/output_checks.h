@@ -24,6 +24,12 @@ struct CheckedOutput {
 // is relative to a folder too deep for Windows programs. "" when it will.
 std::string RefuseName(const std::string& role, const std::wstring& name);
 
+// Under Wine: why the command line did not reach zarvo-host as it was
+// typed. Wine reads its bytes in the Unix locale's character set; in one
+// that is not UTF-8, a name outside ASCII becomes another name. "" when the
+// command line came through as it is.
+std::string RefuseCommandLineLocale();
+
 // Why the export must not run, in a message that names the culprit; ""
 // when it may. Decided before anything is opened, by what the names lead
 // to, not by their spelling.
