@@ -55,6 +55,12 @@ ExportReport DescribeExport(const ExportFacts& facts) {
         break;
     }
 
+    if (!facts.crash.empty()) {
+        report.outcome = "failed";
+        report.status = kExitFailure;
+        report.lines.push_back("the plug-in crashed: " + facts.crash);
+        return report;
+    }
     if (facts.interrupted) {
         report.outcome = "interrupted";
         report.status = kExitInterrupted;
@@ -79,6 +85,19 @@ ExportReport DescribeExport(const ExportFacts& facts) {
     }
     report.outcome = toStdout ? "exported to standard output" : "exported " + facts.output;
     return report;
+}
+
+std::string FaultName(uint32_t code) {
+    switch (code) {
+    case 0xC0000005u: return "access violation";
+    case 0xC000001Du: return "illegal instruction";
+    case 0xC0000094u: return "integer division by zero";
+    case 0xC0000095u: return "integer overflow";
+    case 0xC00000FDu: return "stack overflow";
+    case 0xC0000096u: return "privileged instruction";
+    case 0x80000003u: return "breakpoint";
+    default: return "";
+    }
 }
 
 std::string ConverterLine(int32_t hasMmx) {

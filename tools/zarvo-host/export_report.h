@@ -25,6 +25,7 @@ struct ExportFacts {
     WriteFailure writeFailure = WriteFailure::None;
     std::string writeFailureText;  // the system's reason, for Other
     std::string inputError;    // the input ended early; "" when it did not
+    std::string crash;         // where the plug-in faulted; "" when it did not
 };
 
 struct ExportReport {
@@ -39,6 +40,10 @@ ExportReport DescribeExport(const ExportFacts& facts);
 // "1920x1080: zarvo.auo needs widths and heights that are multiples of 16;
 // pad to 1920x1088 (ffmpeg -vf pad=1920:1088) or crop to 1920x1072"
 std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height);
+
+// "access violation" for 0xC0000005, and the other faults a plug-in may
+// end with; "" for a code without a name here.
+std::string FaultName(uint32_t code);
 
 // "converter: MMX block routine" or "converter: portable routine": which
 // entry of FrameConverters zarvo.auo uses on a processor whose probe gave

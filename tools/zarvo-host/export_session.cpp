@@ -62,6 +62,38 @@ void ExportSession::OutputOpened() {
 
 void ExportSession::ReportInterrupted() { active_->Report(); }
 
+namespace {
+
+// "access violation (exception 0xC0000005) at zarvo.auo+0x1234"
+std::string DescribeFault(const EXCEPTION_RECORD& fault) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(fault.ExceptionCode));
+    const std::string name = FaultName(fault.ExceptionCode);
+    std::string text = name.empty() ? "exception " + std::string(code) : name + " (exception " + code + ")";
+    const auto address = reinterpret_cast<uintptr_t>(fault.ExceptionAddress);
+    HMODULE module = nullptr;
+    wchar_t path[MAX_PATH];
+    char where[64];
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(fault.ExceptionAddress), &module) &&
+        GetModuleFileNameW(module, path, MAX_PATH) > 0) {
+        std::snprintf(where, sizeof where, "+0x%lX",
+                      static_cast<unsigned long>(address - reinterpret_cast<uintptr_t>(module)));
+        std::wstring file = path;
+        file = file.substr(file.find_last_of(L"\\/") + 1);
+        return text + " at " + Utf8FromWide(file) + where;
+    }
+    std::snprintf(where, sizeof where, "0x%08lX", static_cast<unsigned long>(address));
+    return text + " at " + where;
+}
+
+}  // namespace
+
+int ExportSession::ReportCrash(const EXCEPTION_RECORD& fault) {
+    active_->crash_ = DescribeFault(fault);
+    return active_->Report();
+}
+
 bool ExportSession::Run(std::string& error) {
     if (!WatchPluginOutput(job_.plugin, job_.outputPath, job_.outputFifo, &OutputOpened, error)) {
         error = job_.pluginName + " cannot be followed: " + error;
@@ -78,7 +110,7 @@ bool ExportSession::Run(std::string& error) {
 
     active_ = this;
     const int64_t started = Ticks();
-    BeginExport(&ReportInterrupted);
+    BeginExport(&ReportInterrupted, &ReportCrash);
     result_ = job_.table->outputEntry(&request_);
     EndExport();
     ticksInExport_ = Ticks() - started;
@@ -101,11 +133,15 @@ ExportFacts ExportSession::Facts() const {
     facts.writeFailure = WriteFailureOf(output.writeError);
     facts.writeFailureText = ExplainWindowsError(output.writeError);
     facts.inputError = job_.source->inputError();
+    facts.crash = crash_;
     return facts;
 }
 
 int ExportSession::Report() {
     ExportFacts facts = Facts();
+    // A Ctrl-C that ended standard output's reader too may reach this
+    // program a moment after the write that failed for it.
+    if (facts.writeFailure == WriteFailure::ReaderGone && !facts.interrupted) facts.interrupted = AwaitInterrupt(300);
     if (facts.openTried && !facts.opened) {
         const DWORD error = PluginOutput().openError;
         // "-" names no file to ask the file system about.

@@ -50,6 +50,7 @@ private:
     static void* ZARVO_CDECL FetchFrame(int32_t index, uint32_t fourCc);
     static void OutputOpened();
     static void ReportInterrupted();
+    static int ReportCrash(const EXCEPTION_RECORD& fault);
 
     ExportFacts Facts() const;
 
@@ -58,6 +59,7 @@ private:
     ProgressMeter meter_;
     int32_t result_ = 0;
     int32_t fetched_ = 0;
+    std::string crash_;  // where the plug-in faulted
     int64_t ticksInHost_ = 0;  // drawing or reading frames
     int64_t ticksInExport_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "plugin/cpu_probe.h"
 #include "plugin/output_plugin_table.h"
 #include "plugin/zarvo_version.h"
+#include "tools/zarvo-host/closed_streams.h"
 #include "tools/zarvo-host/error_boxes.h"
 #include "tools/zarvo-host/exit_status.h"
 #include "tools/zarvo-host/export_report.h"
@@ -95,6 +97,14 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::st
     return frames;
 }
 
+// What --help, --about and --version printed must have reached standard
+// output: a full disk or a closed reader is a failure, not silence.
+int FinishStandardOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitExported;
+    const int error = errno;
+    return Fail(std::string("cannot write standard output: ") + (error == ENOSPC ? "disk full" : std::strerror(error)));
+}
+
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** wideArgv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(wideArgv[i]));
@@ -119,7 +129,7 @@ int Run(int argc, wchar_t** wideArgv) {
     }
     if (options.help) {
         std::fputs(HostUsage, stdout);
-        return kExitExported;
+        return FinishStandardOutput();
     }
     if (options.version) std::printf("zarvo-host %s\n", ZARVO_VERSION);
 
@@ -144,11 +154,11 @@ int Run(int argc, wchar_t** wideArgv) {
     if (options.version) {
         std::printf("%s\n%s\n", Utf8FromShiftJis(plugin.table->information).c_str(),
                     ConverterLine(ProbeMmx()).c_str());
-        return kExitExported;
+        return FinishStandardOutput();
     }
     if (options.about) {
         PrintAbout(plugin.table);
-        return kExitExported;
+        return FinishStandardOutput();
     }
     if (plugin.table->outputEntry == nullptr) return Fail(plugin.name + " has no output entry in its table");
     if (!RedirectErrorBoxes(plugin.module, options.guiErrors, error)) {
@@ -171,13 +181,16 @@ int Run(int argc, wchar_t** wideArgv) {
     job.timing = options.timing;
     ExportSession session(job);
     if (!session.Run(error)) return Fail(error);
-    return session.Report();
+    const int status = session.Report();
+    // One summary, and 130 whenever a Ctrl-C came, even after it was made.
+    return Interrupted() ? kExitInterrupted : status;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     InstallInterruptHandler();
+    SilenceStandardErrorIfClosed();
     // Nothing escapes as an exception: one line, and a failure status.
     try {
         return Run(argc, argv);

@@ -28,6 +28,7 @@ TargetKind KindOfStatus(const UnixStatus& status, uint64_t rdevice) {
     case UnixKind::CharDevice:
         if (IsNullDevice(rdevice)) return TargetKind::Discard;
         return IsTerminalDevice(rdevice) ? TargetKind::Terminal : TargetKind::Device;
+    case UnixKind::Socket: return TargetKind::Socket;
     default: return TargetKind::Other;
     }
 }

@@ -23,6 +23,7 @@ enum class TargetKind {
     Device,         // another Unix device: /dev/full, a serial port
     WindowsDevice,  // CON, AUX:, CONOUT$, sub\nul, ...: a device in every folder
     Descriptor,     // /dev/stdout, /proc/self/fd/1, or a link to one
+    Socket,
     Other,
 };
 

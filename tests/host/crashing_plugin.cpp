@@ -1,0 +1,31 @@
+// An output plug-in that writes two whole frames and then faults, reading
+// through a null pointer: what zarvo-host must end cleanly from, with the
+// count of what was written.
+#include <cstdio>
+#include <cstdlib>
+
+#include "plugin/output_plugin_table.h"
+
+namespace {
+
+int32_t ZARVO_CDECL CrashAfterTwoFrames(const ExportRequest* request) {
+    FILE* out = std::fopen(request->outputPath, "wb");
+    if (out == nullptr) return 0;
+    const size_t frameBytes = static_cast<size_t>(request->width) * request->height * 3 / 2;
+    void* frame = std::calloc(frameBytes, 1);
+    for (int32_t i = 0; frame != nullptr && i < 2 && i < request->frameCount; ++i) {
+        if (request->fetchFrame(i, Yuy2FourCc) == nullptr) break;
+        std::fwrite(frame, 1, frameBytes, out);
+    }
+    volatile const int* nowhere = nullptr;
+    return *nowhere;
+}
+
+const OutputPluginTable kCrashingTable = {0, "crashing", nullptr, "crashes after two frames", 0, 0,
+                                          &CrashAfterTwoFrames, {}};
+
+}  // namespace
+
+extern "C" __declspec(dllexport) const OutputPluginTable* ZARVO_CDECL GetOutputPluginTable(void) noexcept {
+    return &kCrashingTable;
+}
