@@ -18,11 +18,14 @@
 #include "tools/zarvo-host/y4m_reader.h"
 
 #include <map>
+
+#ifdef __linux__
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -453,6 +456,7 @@ TEST(DeviceNames, EveryWindowsDeviceSpellingAndOnlyNulAloneDiscards) {
     for (const wchar_t* name : files) EXPECT_EQ(ClassifyDeviceName(name), DeviceName::None);
 }
 
+#ifdef __linux__
 TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
     // The record's layout is the same on every architecture: this machine's
     // own kernel fills one, and stat says what it must hold.
@@ -473,6 +477,7 @@ TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
     EXPECT_EQ(KindOfMode(S_IFIFO | 0600), UnixKind::Fifo);
     EXPECT_EQ(KindOfMode(S_IFCHR | 0620), UnixKind::CharDevice);
 }
+#endif
 
 TEST(UnixLocale, NamesOutsideAsciiNeedAUtf8Locale) {
     EXPECT_EQ(CharacterLocale(nullptr, "", "ja_JP.UTF-8"), "ja_JP.UTF-8");

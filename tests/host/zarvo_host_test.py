@@ -5,6 +5,7 @@ programs:
   ZARVO_HOST         zarvo-host.exe
   ZARVO_PLUGIN       zarvo.auo
   ZARVO_NULL_PLUGIN  a plug-in whose table holds no texts
+  ZARVO_CRASHING_PLUGIN  a plug-in that faults after two frames
   ZARVO_WORK         a folder in which each run makes one of its own for its
                      inputs and outputs, removed when the run ends
 """
@@ -30,6 +31,7 @@ WINE = os.environ["ZARVO_WINE_RUN"].split("|")
 HOST = os.environ["ZARVO_HOST"]
 PLUGIN = os.environ["ZARVO_PLUGIN"]
 NULL_PLUGIN = os.environ["ZARVO_NULL_PLUGIN"]
+CRASHING_PLUGIN = os.environ["ZARVO_CRASHING_PLUGIN"]
 WORK = None  # this run's folder, made by setUpModule
 
 # Wine reads the command line in the locale's character set: UTF-8, so that
@@ -154,20 +156,116 @@ class FifoReader:
         return got
 
 
+def descendants(pid):
+    """`pid` and every process below it."""
+    children = collections.defaultdict(list)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children[parent].append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        found.append(todo.pop())
+        todo += children[found[-1]]
+    return found
+
+
+def waiting_on_a_fifo(process):
+    """Whether a thread of `process` or its children is blocked opening a
+    FIFO whose other side is not open yet."""
+    for pid in descendants(process.pid):
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/wchan") as f:
+                    if f.read().strip() == "wait_for_partner":
+                        return True
+            except OSError:
+                pass
+    return False
+
+
+class Terminal:
+    """A terminal of the given size for zarvo-host's standard error, and what
+    a terminal emulator shows of it: the screen after each byte, so that a
+    line drawn and then redrawn is seen as it stood."""
+
+    def __init__(self, columns=80, rows=24):
+        import pyte
+        self.leader, self.follower = pty.openpty()
+        fcntl.ioctl(self.follower, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.fed = False
+
+    def run(self, *args):
+        """Runs zarvo-host with standard output and error on the terminal;
+        its exit status."""
+        process = start_host(*args, stdout=self.follower, stderr=self.follower, stdin=subprocess.DEVNULL)
+        os.close(self.follower)
+        chunks = []
+
+        def read_until_closed():
+            if not select.select([self.leader], [], [], 1)[0]:
+                return False
+            try:
+                chunk = os.read(self.leader, 65536)
+            except OSError:  # EIO: the program's side is closed
+                return True
+            chunks.append(chunk)
+            return not chunk
+
+        try:
+            poll_until(read_until_closed, TIMEOUT, "zarvo-host " + " ".join(args) + " on a terminal")
+        finally:
+            status = wait_for(process, args)
+            os.close(self.leader)
+        self.bytes = b"".join(chunks)
+        return status
+
+    def lines_matching(self, pattern):
+        """Every screen line that matched `pattern` at some byte, in the order
+        they first did."""
+        found = []
+        expression = re.compile(pattern)
+        self.fed = True
+        for i in range(len(self.bytes)):
+            self.stream.feed(self.bytes[i:i + 1])
+            for line in self.screen.display:
+                line = line.rstrip()
+                if expression.search(line) and line not in found:
+                    found.append(line)
+        return found
+
+    def text(self):
+        if not self.fed:
+            self.stream.feed(self.bytes)
+            self.fed = True
+        return "\n".join(line.rstrip() for line in self.screen.display).strip()
+
+
 def start_host(*args, **popen):
     return subprocess.Popen(host_command(*args), env=ENV, **popen)
 
 
-def run_host(*args, stdin=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None, env=None):
+def run_host(*args, stdin=None, stdout=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None, env=None):
     """Runs zarvo-host (or `program`) to the end. `stdin`: bytes fed through a
-    pipe, or None; `env`: variables added to ENV."""
+    pipe, an open file, or None; `stdout`: an open file to write to instead of
+    the captured output; `env`: variables added to ENV."""
     command = WINE + [program or HOST] + list(args)
+    fed = isinstance(stdin, bytes)
     with Captured() as captured:
-        process = subprocess.Popen(command, stdout=captured.out, stderr=captured.err, env=dict(ENV, **(env or {})),
-                                   cwd=cwd,
-                                   preexec_fn=preexec_fn,
-                                   stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL)
-        if stdin is not None:
+        process = subprocess.Popen(command, stdout=stdout or captured.out, stderr=captured.err,
+                                   env=dict(ENV, **(env or {})), cwd=cwd, preexec_fn=preexec_fn,
+                                   stdin=subprocess.PIPE if fed else stdin or subprocess.DEVNULL)
+        if fed:
             try:
                 process.stdin.write(stdin)
                 process.stdin.close()
@@ -322,36 +420,38 @@ class ZarvoHost(HostTestCase):
                          "about:       zarvo 出力 ver. 0.1.0 by Trelvik\n"
                          "converter: MMX block routine\n")
 
+    BAR = r"\[[#-]+\] (\d+)/(\d+) +(\d+)%  [0-9.]+ fps  (\d+:\d\d|\?) left"
+
     def test_progress_bar_on_a_terminal(self):
-        args = ["--size", "1920x1088", "--frames", "200", "NUL"]
-        leader, follower = pty.openpty()
-        process = start_host(*args, stdout=follower, stderr=follower,
-                                   stdin=subprocess.DEVNULL)
-        os.close(follower)
-        seen = []
+        terminal = Terminal()
+        status = terminal.run("--size", "1920x1088", "--frames", "200", "NUL")
+        bars = terminal.lines_matching(self.BAR)
+        self.assertEqual(status, 0, terminal.text())
+        self.assertTrue(bars, terminal.bytes)
+        self.assertRegex(bars[-1], r"^\[[#-]{30}\] \d+/200 +\d+%  [0-9.]+ fps  \d+:\d\d left$")
+        # The bar is gone at the end; the summary stands in its place.
+        self.assertRegex(terminal.text(), r"^exported NUL: 200 frames in [0-9.]+ s \([0-9.]+ fps\)$")
 
-        def read_until_closed():
-            # Whatever the terminal shows, until the program's side closes.
-            if not select.select([leader], [], [], 1)[0]:
-                return False
-            try:
-                chunk = os.read(leader, 65536)
-            except OSError:  # EIO: the program's side is closed
-                return True
-            seen.append(chunk)
-            return not chunk
+    def test_the_first_bar_counts_the_frame_just_fetched(self):
+        terminal = Terminal()
+        self.assertEqual(terminal.run("--size", "1920x1088", "--frames", "3", "NUL"), 0)
+        first = re.search(self.BAR, terminal.lines_matching(self.BAR)[0])
+        self.assertEqual(first.group(1, 2, 3), ("1", "3", "33"), first.group(0))
 
-        try:
-            poll_until(read_until_closed, TIMEOUT, "the export on a terminal")
-        finally:
-            status = wait_for(process, args)
-        seen = b"".join(seen)
-        os.close(leader)
-        # The console draws with escape sequences; the words are what count.
-        text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen).decode("utf-8", "replace")
-        self.assertEqual(status, 0, text)
-        self.assertRegex(text, r"\[[#-]{30}\] \d+/200 +\d+%  [0-9.]+ fps  \d+:\d\d left")
-        self.assertIn("exported", text)
+    def test_the_bar_fits_a_narrow_terminal(self):
+        # Were the bar as wide as the terminal or wider, every redraw would
+        # add a line.
+        terminal = Terminal(columns=40, rows=60)
+        self.assertEqual(terminal.run("--size", "1920x1088", "--frames", "3000", "NUL"), 0)
+        # At 40 columns the words stay and the bar goes.
+        self.assertTrue(terminal.lines_matching(r"^\d+/3000 +\d+%  [0-9.]+ fps  (\d+:\d\d|\?) left$"))
+        self.assertTrue(terminal.screen.display[0].startswith("exported NUL: 3000 frames"), terminal.text())
+
+    def test_raw_frames_are_not_written_onto_a_terminal(self):
+        terminal = Terminal()
+        self.assertEqual(terminal.run("--size", "16x16", "--frames", "2", "-"), 2)
+        # The refusal, and nothing else on the screen.
+        self.assertRegex(terminal.text().replace("\n", ""), r"^zarvo-host: standard output is a terminal; .*\(\| \.\.\.\)$")
 
     # ---- what goes wrong ----
 
@@ -366,6 +466,12 @@ class ZarvoHost(HostTestCase):
             (["--input", "a.y4m", "--pattern", "bars", "x"], "exclude each other"),
             (["--input", "a.y4m", "--size", "64x32", "x"], "--size is for the pattern"),
             (["a", "b"], "more than one OUTPUT"),
+            # A script's unset "$CLIP" or "$PLUGIN": no export of the pattern
+            # over OUTPUT, no default plug-in.
+            (["--input", "", "x"], "--input wants a file name, not ''"),
+            (["--input=", "x"], "--input wants a file name, not ''"),
+            (["--plugin", "", "x"], "--plugin wants a file name, not ''"),
+            ([""], "OUTPUT is an empty name"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -668,10 +774,19 @@ class ZarvoHost(HostTestCase):
             (pattern + ["Z:\\dev\\stdout"], "use - for standard output"),
             (pattern + ["z:\\DEV\\.\\STDOUT"], "use - for standard output"),
             (pattern + ["/dev/./fd/../stdout"], "use - for standard output"),
-            (pattern + ["../../../../../../../../../dev/fd/2"], "use - for standard output"),
+            # Climbs from the run's own folder, at whatever depth it sits.
+            (pattern + [os.path.relpath("/dev/fd/2", WORK)], "use - for standard output"),
+            (pattern + ["stdout-link.zarvo"], "use - for standard output"),
+            (pattern + ["fd-link.zarvo"], "use - for standard output"),
+            (["--input", "stdin-link.y4m", "o.zarvo"], "use - for standard input"),
             (["--input", "/dev/stdin", "o.zarvo"], "use - for standard input"),
             (["--input", "Z:\\dev\\fd\\0", "o.zarvo"], "use - for standard input"),
         ]
+        for link, target in (("stdout-link.zarvo", "/dev/stdout"), ("fd-link.zarvo", "/proc/self/fd/1"),
+                             ("stdin-link.y4m", "/dev/stdin")):
+            if os.path.lexists(work(link)):
+                os.remove(work(link))
+            os.symlink(target, work(link))
         for args, hint in cases:
             with self.subTest(args=args):
                 result = run_host(*args, stdin=self.six, cwd=WORK)
@@ -681,6 +796,163 @@ class ZarvoHost(HostTestCase):
         self.assertFalse(os.path.exists(work("o.zarvo")))
         # Devices that are the same whoever opens them still work.
         self.assertEqual(run_host("--size", "16x16", "--frames", "2", "/dev/null").returncode, 0)
+
+    # ---- what each name really opens ----
+
+    def test_standard_input_or_output_that_is_the_output_or_input_file(self):
+        # The shell opens these files, not zarvo-host: the identity comes from
+        # what standard input and output really are.
+        victim = work("stdin-victim.y4m")
+        os.makedirs(work("sub"), exist_ok=True)
+        spellings = ["stdin-victim.y4m", "./stdin-victim.y4m", "sub/../stdin-victim.y4m", "STDIN-VICTIM.Y4M",
+                     victim, "Z:" + victim.replace("/", "\\")]
+        for output in spellings:
+            with self.subTest(output=output):
+                self.copy_of(work("six.y4m"), "stdin-victim.y4m")
+                with open(victim, "rb") as clip:
+                    self.assert_fails(run_host("--input", "-", output, stdin=clip, cwd=WORK), 2,
+                                      "OUTPUT is the input file")
+                with open(victim, "rb") as f:
+                    self.assertTrue(f.read() == self.six, "the clip was touched")
+        # Appending to the file being read.
+        self.copy_of(work("six.y4m"), "stdin-victim.y4m")
+        with open(victim, "ab") as tail:
+            self.assert_fails(run_host("--input", victim, "-", stdout=tail), 2,
+                              "OUTPUT is the input file: standard output")
+        with open(victim, "rb") as f:
+            self.assertTrue(f.read() == self.six, "the clip was appended to")
+        # A pipe stays a pipe, and another file is another file.
+        with open(work("six.y4m"), "rb") as clip, open(self.output, "wb") as out:
+            self.assertEqual(run_host("--input", "-", "-", stdin=clip, stdout=out).returncode, 0)
+        self.assertEqual(os.path.getsize(self.output), 6 * self.frame_bytes)
+
+    def test_every_size_exports_with_either_pattern(self):
+        # Narrow, tall and small frames clip the frame number away.
+        for size, frames in (("16x160", 2), ("32x480", 12), ("48x1088", 12), ("256x4096", 3), ("64x480", 40),
+                             ("16x16", 12)):
+            for pattern in ("bars", "noise"):
+                with self.subTest(size=size, pattern=pattern):
+                    result = run_host("--pattern", pattern, "--size", size, "--frames", str(frames), "NUL")
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertIn(f"exported NUL: {frames} frames", result.stderr.decode())
+
+    def test_fifos_wait_for_their_other_side(self):
+        frames = 5
+        args = ["--size", "64x32", "--frames", str(frames)]
+        # OUTPUT a FIFO whose reader comes only once zarvo-host waits for it.
+        fifo = fresh_fifo("late-reader.zarvo")
+        with Captured() as captured:
+            process = start_host(*args, fifo, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
+            poll_until(lambda: waiting_on_a_fifo(process) or process.poll() is not None, TIMEOUT,
+                       "zarvo-host waiting for the FIFO's reader")
+            with FifoReader(fifo) as pipe:
+                got = pipe.read()
+            self.assertEqual(wait_for(process, args), 0, captured.read(captured.err))
+            self.assertIn(f"exported {fifo}: {frames} frames", captured.read(captured.err).decode())
+        self.assertEqual(len(got), frames * 3072)
+        # --input a FIFO, whichever side comes first.
+        for host_first in (True, False):
+            with self.subTest(host_first=host_first):
+                fifo = fresh_fifo("input.y4m")
+                with Captured() as captured:
+                    if host_first:
+                        process = start_host("--input", fifo, self.output, stdin=subprocess.DEVNULL,
+                                             stdout=captured.out, stderr=captured.err)
+                        poll_until(lambda: waiting_on_a_fifo(process) or process.poll() is not None, TIMEOUT,
+                                   "zarvo-host waiting for the FIFO's writer")
+                        with open(fifo, "wb") as writer:
+                            writer.write(self.six)
+                    else:
+                        writer = subprocess.Popen(["dd", f"of={fifo}", "status=none"], stdin=subprocess.PIPE)
+                        poll_until(lambda: waiting_on_a_fifo(writer), TIMEOUT, "the writer waiting for a reader")
+                        process = start_host("--input", fifo, self.output, stdin=subprocess.DEVNULL,
+                                             stdout=captured.out, stderr=captured.err)
+                        writer.communicate(self.six, timeout=TIMEOUT)
+                    self.assertEqual(wait_for(process, ["--input", fifo]), 0, captured.read(captured.err))
+                self.assertEqual(os.path.getsize(self.output), 6 * self.frame_bytes)
+
+    def test_names_that_would_open_another_file_than_the_one_named(self):
+        # A current folder deeper than Windows programs take: Wine starts the
+        # program in C:\windows, where a relative name would land.
+        deep = os.path.join(WORK, *["deep-folder-" + "x" * 40] * 6)
+        os.makedirs(deep, exist_ok=True)
+        result = run_host("--size", "16x16", "--frames", "1", "deep.zarvo", cwd=deep)
+        self.assert_fails(result, 2, "is too deep for Windows programs", lines=6)
+        self.assertFalse(os.path.exists(os.path.join(deep, "deep.zarvo")))
+        # A full path from there is what it says.
+        self.assertEqual(run_host("--size", "16x16", "--frames", "1", self.output, cwd=deep).returncode, 0)
+        self.assertEqual(os.path.getsize(self.output), 384)
+        # A locale that cannot hold the name: Wine would make another.
+        result = run_host("--size", "16x16", "--frames", "1", "café.zarvo", cwd=WORK, env={"LC_ALL": "C"})
+        self.assert_fails(result, 2, "use a UTF-8 locale")
+        self.assertEqual([n for n in os.listdir(WORK) if n.startswith("caf")], [])
+
+    def test_windows_device_names_are_refused_before_anything_opens(self):
+        names = ["CONIN$", "CONOUT$", "conout$", "CON:", "AUX:", "com1:", "sub/nul", "sub\\NUL.zarvo",
+                 "CON.a.zarvo", "lpt9.y4m"]
+        for name in names:
+            with self.subTest(name=name):
+                self.assert_fails(run_host("--size", "16x16", "--frames", "1", name, cwd=WORK), 2,
+                                  "is the name of a device")
+        self.assert_fails(run_host("--input", "CONIN$", self.output), 2, "is the name of a device")
+        self.assertEqual(run_host("--size", "16x16", "--frames", "1", "NUL").returncode, 0)
+
+    def test_plugin_is_exactly_the_file_named(self):
+        folder = work("named-plugins")
+        os.makedirs(folder, exist_ok=True)
+        # zplug.dll beside a missing zplug: the system would add ".dll".
+        self.copy_of(PLUGIN, os.path.join("named-plugins", "zplug.dll"))
+        self.assert_fails(run_host("--plugin", "zplug", "--about", cwd=folder), 1,
+                          "cannot load the plug-in zplug: file not found")
+        # A name without a dot is loaded as it is.
+        self.copy_of(PLUGIN, os.path.join("named-plugins", "zplug"))
+        result = run_host("--plugin", "zplug", "--about", cwd=folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("zarvo 出力", result.stdout.decode())
+        # A copy named as a system DLL: the system keeps its own.
+        self.copy_of(PLUGIN, os.path.join("named-plugins", "version.dll"))
+        self.assert_fails(run_host("--plugin", "version.dll", "--about", cwd=folder), 1,
+                          "the system gave a module of its own by the name version.dll")
+
+    def test_open_failures_say_what_the_system_said(self):
+        with open(work("plain.y4m"), "wb") as f:
+            f.write(self.six)
+        long_name = work("n" * 300 + ".zarvo")
+        cases = [
+            (["--size", "16x16", "--frames", "1", work("plain.y4m") + "/x.zarvo"], 1, "a file is in the way"),
+            (["--size", "16x16", "--frames", "1", long_name], 1, "the name is too long"),
+            (["--input", work("nodir") + "/x.y4m", self.output], 1,
+             "cannot read input " + work("nodir") + "/x.y4m: the folder "),
+            (["--input", work("plain.y4m") + "/x.y4m", self.output], 1, "a file is in the way"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                self.assert_fails(run_host(*args), status, message)
+
+    def test_a_plugin_that_crashes_ends_with_the_summary(self):
+        result = run_host("--plugin", CRASHING_PLUGIN, "--size", "16x16", "--frames", "5", self.output)
+        stderr = result.stderr.decode()
+        self.assertEqual(result.returncode, 1, stderr)
+        self.assertIn("failed: 2 frames", stderr)
+        self.assertRegex(stderr, r"zarvo-host: the plug-in crashed: access violation \(exception 0xC0000005\) "
+                                 r"at crashing_plugin\.auo\+0x[0-9A-F]+\n")
+        self.assertNotIn("Unhandled", stderr)
+        self.assertEqual(os.path.getsize(self.output), 2 * 384)
+
+    def test_closed_and_full_standard_streams(self):
+        def close_both():
+            os.close(1)
+            os.close(2)
+
+        # Wine hands the closed descriptors to its own files; the status must
+        # survive that.
+        for args, status in ((["--bogus"], 2), (["--size", "1920x1080", "--frames", "1", "NUL"], 1),
+                             (["--size", "16x16", "--frames", "1", "NUL"], 0)):
+            with self.subTest(args=args):
+                self.assertEqual(run_host(*args, preexec_fn=close_both).returncode, status)
+        for args in (["--version"], ["--about"], ["--help"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                self.assert_fails(run_host(*args, stdout=full), 1, "cannot write standard output: disk full")
 
     # ---- the habits of the command line ----
 
@@ -779,6 +1051,36 @@ class Interrupts(HostTestCase):
             process.send_signal(signal.SIGINT)
             self.assertEqual(wait_for(process, args, timeout=10), 130)
 
+    def test_ctrl_c_that_ends_the_reader_too_is_an_interrupt(self):
+        # Ctrl-C at a terminal reaches every program of the pipeline: the
+        # reader goes at the same moment, and the write that fails for it
+        # must not turn the interrupt into a failure, nor add a summary.
+        args = ["--size", "640x480", "--frames", "100000", "--quiet", "-"]
+        for attempt in range(3):
+            with self.subTest(attempt=attempt), Captured() as captured:
+                process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err,
+                                     start_new_session=True)
+                self.assertTrue(os.read(process.stdout.fileno(), 65536), "frames on standard output")
+                os.killpg(process.pid, signal.SIGINT)
+                process.stdout.close()
+                self.assertEqual(wait_for(process, args), 130, captured.read(captured.err))
+                stderr = captured.read(captured.err).decode()
+                self.assertEqual(len(re.findall(r"^(interrupted|failed|exported)", stderr, re.M)), 1, stderr)
+                self.assertIn("interrupted: ", stderr)
+
+    def test_sigquit_is_wines_to_answer(self):
+        # Wine ends the program at once on SIGQUIT, with status 0, before
+        # zarvo-host can say a word: the README says so, and this holds what
+        # happens, so that a change shows.
+        frame = 640 * 480 * 3 // 2
+        args = ["--size", "640x480", "--frames", "100000", "--quiet", self.output]
+        with Captured() as captured:
+            process = start_host(*args, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
+            poll_until(lambda: os.path.exists(self.output) and os.path.getsize(self.output) > 4 * frame, TIMEOUT,
+                       "frames written")
+            process.send_signal(signal.SIGQUIT)
+            self.assertEqual(wait_for(process, args), 0)
+            self.assertNotIn(b"frames in", captured.read(captured.err))
 
 if __name__ == "__main__":
     unittest.main()

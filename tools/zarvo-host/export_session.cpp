@@ -23,7 +23,7 @@ int64_t Ticks() {
 ExportSession* ExportSession::active_ = nullptr;
 
 ExportSession::ExportSession(const ExportJob& job)
-    : job_(job), meter_(stderr, job.liveProgress, job.source->knownTotal()) {}
+    : job_(job), meter_(stderr, job.liveProgress, job.source->knownTotal(), job.columns) {}
 
 ExportSession::~ExportSession() {
     if (active_ == this) active_ = nullptr;

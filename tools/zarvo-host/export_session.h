@@ -25,6 +25,7 @@ struct ExportJob {
     std::string outputFifo;  // OUTPUT's Unix name when it is a FIFO, else ""
     std::string input;       // --input as given; "" for the pattern
     bool liveProgress = false;
+    int columns = 80;        // the terminal's width, for the live bar
     bool timing = false;
 };
 

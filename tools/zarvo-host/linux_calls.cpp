@@ -18,6 +18,7 @@ enum : long {
 constexpr long kAtFdCwd = -100;
 constexpr long kAtEmptyPath = 0x1000;
 constexpr long kTcGets = 0x5401;
+constexpr long kTiocGWinSz = 0x5413;
 constexpr long kOpenWriteOnly = 1;
 
 long LinuxCall(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
@@ -107,6 +108,15 @@ bool LinuxHandleIsTerminal(HANDLE handle) {
     if (descriptor.fd() < 0) return false;
     unsigned char termios[64];
     return LinuxCall(kSysIoctl, descriptor.fd(), kTcGets, reinterpret_cast<long>(termios)) == 0;
+}
+
+int LinuxTerminalColumns(HANDLE handle) {
+    if (!LinuxCallsAvailable()) return 0;
+    const HandleDescriptor descriptor(handle);
+    if (descriptor.fd() < 0) return 0;
+    unsigned short size[4] = {};  // rows, columns, and two pixel counts
+    if (LinuxCall(kSysIoctl, descriptor.fd(), kTiocGWinSz, reinterpret_cast<long>(size)) != 0) return 0;
+    return size[1];
 }
 
 bool LinuxReadLink(const std::string& path, std::string& target) {

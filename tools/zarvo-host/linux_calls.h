@@ -24,6 +24,10 @@ UnixStatus LinuxStatusOfHandle(HANDLE handle);
 // Whether the handle's Unix side is a terminal.
 bool LinuxHandleIsTerminal(HANDLE handle);
 
+// The width of the terminal behind the handle, in columns; 0 when it is no
+// terminal.
+int LinuxTerminalColumns(HANDLE handle);
+
 // The target of the link at `path`; false when it is no link.
 bool LinuxReadLink(const std::string& path, std::string& target);
 

@@ -27,6 +27,7 @@
 #include "tools/zarvo-host/host_options.h"
 #include "tools/zarvo-host/input_file.h"
 #include "tools/zarvo-host/interrupt.h"
+#include "tools/zarvo-host/linux_calls.h"
 #include "tools/zarvo-host/output_checks.h"
 #include "tools/zarvo-host/plugin_loader.h"
 #include "tools/zarvo-host/plugin_output.h"
@@ -105,6 +106,17 @@ int FinishStandardOutput() {
     return Fail(std::string("cannot write standard output: ") + (error == ENOSPC ? "disk full" : std::strerror(error)));
 }
 
+// The width of the terminal standard error draws on; 80 when unknown.
+int TerminalColumns() {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    // Under Wine the Unix terminal knows its width; Wine's console may not.
+    const int unixColumns = LinuxTerminalColumns(err);
+    if (unixColumns > 0) return unixColumns;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(err, &info)) return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** wideArgv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(wideArgv[i]));
@@ -178,6 +190,7 @@ int Run(int argc, wchar_t** wideArgv) {
     job.outputFifo = output.fifoPath;
     job.input = options.input;
     job.liveProgress = !options.quiet && _isatty(_fileno(stderr));
+    job.columns = TerminalColumns();
     job.timing = options.timing;
     ExportSession session(job);
     if (!session.Run(error)) return Fail(error);
