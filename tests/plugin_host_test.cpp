@@ -319,6 +319,26 @@ TEST(CheckedCall, NamesWhatTheCalleeBroke) {
 
 // ---- The module as a file ----
 
+// zarvo-host redirects a plug-in's imports; a table that its linker made
+// read-only must be read-only again afterwards.
+TEST_F(PluginHost, PatchingAnImportPutsTheSlotsProtectionBack) {
+    ULONG_PTR* slot = ImportSlot(Module(), "msvcrt.dll", "fopen");
+    ASSERT_NE(slot, nullptr);
+    DWORD original;
+    ASSERT_TRUE(VirtualProtect(slot, sizeof *slot, PAGE_READONLY, &original));
+    std::string error;
+    void* previous = PatchImport(Module(), "msvcrt.dll", "fopen", reinterpret_cast<void*>(&RecordMessageBox), error);
+    ASSERT_NE(previous, nullptr) << error;
+    MEMORY_BASIC_INFORMATION info;
+    ASSERT_EQ(VirtualQuery(slot, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_READONLY));
+    EXPECT_EQ(*slot, reinterpret_cast<ULONG_PTR>(&RecordMessageBox));
+    ASSERT_EQ(PatchImport(Module(), "msvcrt.dll", "fopen", previous, error), reinterpret_cast<void*>(&RecordMessageBox))
+        << error;
+    DWORD ignored;
+    VirtualProtect(slot, sizeof *slot, original, &ignored);
+}
+
 TEST_F(PluginHost, ExportsOnlyGetOutputPluginTableByNameAndOrdinalOne) {
     const void* byName = GetTableEntry();
     const void* byOrdinal = reinterpret_cast<void*>(GetProcAddress(Module(), MAKEINTRESOURCEA(1)));

@@ -34,6 +34,10 @@ bool ImportsFunction(HMODULE module, const char* dll, const char* function) {
     return FindImportSlot(module, dll, function) != nullptr;
 }
 
+ULONG_PTR* ImportSlot(HMODULE module, const char* dll, const char* function) {
+    return FindImportSlot(module, dll, function);
+}
+
 void* PatchImport(HMODULE module, const char* dll, const char* function, void* replacement,
                   std::string& error) {
     const std::string name = std::string(dll) + "!" + function;
@@ -49,8 +53,12 @@ void* PatchImport(HMODULE module, const char* dll, const char* function, void* r
     }
     void* previous = reinterpret_cast<void*>(*slot);
     *slot = reinterpret_cast<ULONG_PTR>(replacement);
-    // The old protection back; the slot is written either way.
+    // The old protection back: a table the linker made read-only stays so.
     DWORD ignored;
-    VirtualProtect(slot, sizeof *slot, protection, &ignored);
+    if (!VirtualProtect(slot, sizeof *slot, protection, &ignored)) {
+        *slot = reinterpret_cast<ULONG_PTR>(previous);
+        error = "cannot protect its import of " + name + " again: " + ExplainWindowsError(GetLastError());
+        return nullptr;
+    }
     return previous;
 }

@@ -16,4 +16,8 @@ void* PatchImport(HMODULE module, const char* dll, const char* function, void* r
 // Whether `module` imports dll!function by name.
 bool ImportsFunction(HMODULE module, const char* dll, const char* function);
 
+// The slot of `module`'s import address table that holds dll!function;
+// nullptr when it imports no such name.
+ULONG_PTR* ImportSlot(HMODULE module, const char* dll, const char* function);
+
 #endif
