@@ -489,6 +489,13 @@ TEST(UnixLocale, NamesOutsideAsciiNeedAUtf8Locale) {
     EXPECT_FALSE(IsAscii(L"caf\u00E9.zarvo"));
 }
 
+TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {
+    EXPECT_EQ(FaultName(0xC0000005u), "access violation");
+    EXPECT_EQ(FaultName(0xC000001Du), "illegal instruction");
+    EXPECT_EQ(FaultName(0xC0000094u), "integer division by zero");
+    EXPECT_EQ(FaultName(0xE06D7363u), "");
+}
+
 TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
     EXPECT_EQ(SizeAdvice("zarvo.auo", 1920, 1080),
               "1920x1080: zarvo.auo needs widths and heights that are multiples of 16; pad to 1920x1088 "
@@ -542,6 +549,18 @@ TEST(DescribeExport, CountsWhatReachedOutputAndGivesEachFailureItsReason) {
         cases.push_back({"disk full mid-frame", f, "failed", 8,
                          {"the file ends inside frame 8 (1536 of its 3072 bytes)", "cannot write o.zarvo: disk full",
                           "the plug-in did not complete the export to o.zarvo"}, 1});
+    }
+    {
+        // A crash, even with an interrupt on the way, is a failure: what
+        // reached OUTPUT, and where it faulted.
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.result = 0;
+        f.interrupted = true;
+        f.bytesWritten = 2 * 3072 + 100;
+        f.crash = "the plug-in crashed: access violation (exception 0xC0000005) at p.auo+0x10";
+        cases.push_back({"crashed", f, "failed", 2,
+                         {"the file ends inside frame 2 (100 of its 3072 bytes)",
+                          "the plug-in crashed: access violation (exception 0xC0000005) at p.auo+0x10"}, 1});
     }
     {
         ExportFacts f = Facts64x32("-");

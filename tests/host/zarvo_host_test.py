@@ -860,8 +860,12 @@ class ZarvoHost(HostTestCase):
                                              stdout=captured.out, stderr=captured.err)
                         poll_until(lambda: waiting_on_a_fifo(process) or process.poll() is not None, TIMEOUT,
                                    "zarvo-host waiting for the FIFO's writer")
-                        with open(fifo, "wb") as writer:
-                            writer.write(self.six)
+                        # Without waiting: a zarvo-host that is not reading
+                        # fails the open at once.
+                        writer = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+                        os.set_blocking(writer, True)
+                        with open(writer, "wb") as stream:
+                            stream.write(self.six)
                     else:
                         writer = subprocess.Popen(["dd", f"of={fifo}", "status=none"], stdin=subprocess.PIPE)
                         poll_until(lambda: waiting_on_a_fifo(writer), TIMEOUT, "the writer waiting for a reader")
@@ -900,11 +904,12 @@ class ZarvoHost(HostTestCase):
     def test_plugin_is_exactly_the_file_named(self):
         folder = work("named-plugins")
         os.makedirs(folder, exist_ok=True)
-        # zplug.dll beside a missing zplug: the system would add ".dll".
-        self.copy_of(PLUGIN, os.path.join("named-plugins", "zplug.dll"))
+        # zplug.dll, another plug-in, beside a missing zplug: the system
+        # would add ".dll".
+        self.copy_of(NULL_PLUGIN, os.path.join("named-plugins", "zplug.dll"))
         self.assert_fails(run_host("--plugin", "zplug", "--about", cwd=folder), 1,
                           "cannot load the plug-in zplug: file not found")
-        # A name without a dot is loaded as it is.
+        # A name without a dot is loaded as it is, not zplug.dll.
         self.copy_of(PLUGIN, os.path.join("named-plugins", "zplug"))
         result = run_host("--plugin", "zplug", "--about", cwd=folder)
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -58,7 +58,7 @@ ExportReport DescribeExport(const ExportFacts& facts) {
     if (!facts.crash.empty()) {
         report.outcome = "failed";
         report.status = kExitFailure;
-        report.lines.push_back("the plug-in crashed: " + facts.crash);
+        report.lines.push_back(facts.crash);
         return report;
     }
     if (facts.interrupted) {

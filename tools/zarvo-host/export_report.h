@@ -25,7 +25,7 @@ struct ExportFacts {
     WriteFailure writeFailure = WriteFailure::None;
     std::string writeFailureText;  // the system's reason, for Other
     std::string inputError;    // the input ended early; "" when it did not
-    std::string crash;         // where the plug-in faulted; "" when it did not
+    std::string crash;         // the line that says where the export faulted; "" when it did not
 };
 
 struct ExportReport {

@@ -9,6 +9,7 @@
 #include "tools/zarvo-host/plugin_output.h"
 #include "tools/zarvo-host/wide_text.h"
 #include "tools/zarvo-host/windows_errors.h"
+#include "tools/zarvo-host/windows_names.h"
 
 namespace {
 
@@ -64,12 +65,14 @@ void ExportSession::ReportInterrupted() { active_->Report(); }
 
 namespace {
 
-// "access violation (exception 0xC0000005) at zarvo.auo+0x1234"
-std::string DescribeFault(const EXCEPTION_RECORD& fault) {
+// "the plug-in crashed: access violation (exception 0xC0000005) at
+// zarvo.auo+0x1234"; a fault outside the plug-in's own code is the
+// export's, and says where it was.
+std::string DescribeFault(const EXCEPTION_RECORD& fault, HMODULE plugin) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(fault.ExceptionCode));
     const std::string name = FaultName(fault.ExceptionCode);
-    std::string text = name.empty() ? "exception " + std::string(code) : name + " (exception " + code + ")";
+    const std::string what = name.empty() ? "exception " + std::string(code) : name + " (exception " + code + ")";
     const auto address = reinterpret_cast<uintptr_t>(fault.ExceptionAddress);
     HMODULE module = nullptr;
     wchar_t path[MAX_PATH];
@@ -79,18 +82,17 @@ std::string DescribeFault(const EXCEPTION_RECORD& fault) {
         GetModuleFileNameW(module, path, MAX_PATH) > 0) {
         std::snprintf(where, sizeof where, "+0x%lX",
                       static_cast<unsigned long>(address - reinterpret_cast<uintptr_t>(module)));
-        std::wstring file = path;
-        file = file.substr(file.find_last_of(L"\\/") + 1);
-        return text + " at " + Utf8FromWide(file) + where;
+        const std::string file = Utf8FromWide(LastName(path));
+        return (module == plugin ? "the plug-in crashed: " : "the export crashed: ") + what + " at " + file + where;
     }
     std::snprintf(where, sizeof where, "0x%08lX", static_cast<unsigned long>(address));
-    return text + " at " + where;
+    return "the export crashed: " + what + " at " + where;
 }
 
 }  // namespace
 
 int ExportSession::ReportCrash(const EXCEPTION_RECORD& fault) {
-    active_->crash_ = DescribeFault(fault);
+    active_->crash_ = DescribeFault(fault, active_->job_.plugin);
     return active_->Report();
 }
 
@@ -141,7 +143,7 @@ int ExportSession::Report() {
     ExportFacts facts = Facts();
     // A Ctrl-C that ended standard output's reader too may reach this
     // program a moment after the write that failed for it.
-    if (facts.writeFailure == WriteFailure::ReaderGone && !facts.interrupted) facts.interrupted = AwaitInterrupt(300);
+    if (facts.writeFailure == WriteFailure::ReaderGone && !facts.interrupted) facts.interrupted = AwaitInterrupt(500);
     if (facts.openTried && !facts.opened) {
         const DWORD error = PluginOutput().openError;
         // "-" names no file to ask the file system about.
