@@ -18,7 +18,7 @@
 #include "tests/support/temp_files.h"
 #include "tests/support/test_frames.h"
 #include "tests/support/x87_state.h"
-#include "tools/zarvo-host/import_patch.h"
+#include "tools/zarvo-host/win32/import_patch.h"
 
 namespace {
 

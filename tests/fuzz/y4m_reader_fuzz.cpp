@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zarvo-host/y4m_reader.h"
+#include "tools/zarvo-host/input/y4m_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");

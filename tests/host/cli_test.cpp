@@ -1,0 +1,381 @@
+// zarvo-host's command line, natively: options, names by their spelling
+// and as the kernel resolves them, the closing report and the progress line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/zarvo-host/cli/descriptor_paths.h"
+#include "tools/zarvo-host/cli/export_report.h"
+#include "tools/zarvo-host/cli/host_options.h"
+#include "tools/zarvo-host/cli/progress_meter.h"
+#include "tools/zarvo-host/cli/unix_locale.h"
+#include "tools/zarvo-host/cli/unix_status.h"
+#include "tools/zarvo-host/cli/windows_names.h"
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string output, input, pattern;
+        int32_t width, height, frames;
+    };
+    const Case cases[] = {
+        {{"--size=64x32", "--frames=7", "--pattern=noise", "o.zarvo"}, "o.zarvo", "", "noise", 64, 32, 7},
+        {{"--input=-", "-"}, "-", "-", "bars", 720, 480, -1},
+        {{"--", "-x"}, "-x", "", "bars", 720, 480, -1},
+        {{"--frames", "2", "--", "--size"}, "--size", "", "bars", 720, 480, 2},
+        {{"--plugin=a=b.auo", "o"}, "o", "", "bars", 720, 480, -1},
+        // No frames at all is a count too: an export of nothing.
+        {{"--frames", "0", "o"}, "o", "", "bars", 720, 480, 0},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(static_cast<int>(c.args.size()), c.args.data(), options, error)) << error;
+        EXPECT_EQ(options.output, c.output) << c.args[0];
+        EXPECT_EQ(options.input, c.input) << c.args[0];
+        EXPECT_EQ(options.pattern, c.pattern) << c.args[0];
+        EXPECT_EQ(options.width, c.width) << c.args[0];
+        EXPECT_EQ(options.height, c.height) << c.args[0];
+        EXPECT_EQ(options.frames, c.frames) << c.args[0];
+    }
+    HostOptions options;
+    std::string error;
+    const char* plugin[] = {"--plugin=a=b.auo", "o"};
+    ASSERT_TRUE(ParseHostOptions(2, plugin, options, error));
+    EXPECT_EQ(options.plugin, "a=b.auo");
+}
+
+TEST(HostOptions, HelpVersionAndWhatIsRefused) {
+    for (const char* help : {"-h", "-?", "--help"}) {
+        HostOptions options;
+        std::string error;
+        const char* args[] = {help};
+        ASSERT_TRUE(ParseHostOptions(1, args, options, error)) << help;
+        EXPECT_TRUE(options.help) << help;
+    }
+    HostOptions version;
+    std::string error;
+    const char* args[] = {"--version"};
+    ASSERT_TRUE(ParseHostOptions(1, args, version, error)) << error;
+    EXPECT_TRUE(version.version);
+
+    const std::pair<std::vector<const char*>, std::string> refused[] = {
+        {{"--quiet=yes", "o"}, "--quiet takes no value"},
+        {{"--bogus=1", "o"}, "unknown option --bogus=1"},
+        {{"--size"}, "--size needs a value"},
+        {{"--size=", "o"}, "--size wants WIDTHxHEIGHT, not ''"},
+        {{"--", "a", "b"}, "more than one OUTPUT: 'a' and 'b'"},
+        // A script's unset variable is no name.
+        {{"--input", "", "o"}, "--input wants a file name, not ''"},
+        {{"--input=", "o"}, "--input wants a file name, not ''"},
+        {{"--plugin", "", "o"}, "--plugin wants a file name, not ''"},
+        {{""}, "OUTPUT is an empty name"},
+        {{"--", ""}, "OUTPUT is an empty name"},
+        {{"--"}, "no OUTPUT file given"},
+    };
+    for (const auto& c : refused) {
+        HostOptions options;
+        std::string reason;
+        EXPECT_FALSE(ParseHostOptions(static_cast<int>(c.first.size()), c.first.data(), options, reason))
+            << c.second;
+        EXPECT_EQ(reason, c.second);
+    }
+}
+
+TEST(DescriptorPaths, EverySpellingOfADescriptorAndNothingElse) {
+    const char* descriptors[] = {"/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/fd/1", "/dev/fd/63",
+                                 "/proc/self/fd/1", "/proc/1234/fd/0", "/proc/thread-self/fd/2",
+                                 "/proc/12/task/13/fd/1", "//dev//stdout", "/dev/./stdout",
+                                 "/tmp/../dev/stdout", "/DEV/STDOUT", "/dev/fd/1/"};
+    for (const char* path : descriptors) EXPECT_TRUE(NamesFileDescriptor(path)) << path;
+    const char* files[] = {"/dev/null", "/dev/full", "/dev/zero", "/dev/fd", "/tmp/dev/stdout",
+                           "/home/u/stdout", "/proc/self/fd", "/proc/self/status", "/dev/stdout/../null",
+                           "/"};
+    for (const char* path : files) EXPECT_FALSE(NamesFileDescriptor(path)) << path;
+}
+
+// Links as a small file system holds them; every other name is no link.
+struct LinkTable {
+    std::map<std::string, std::string> links;
+    bool operator()(const std::string& path, std::string& target) const {
+        const auto found = links.find(path);
+        if (found == links.end()) return false;
+        target = found->second;
+        return true;
+    }
+};
+
+TEST(DescriptorPaths, LinksAreFollowedNameByName) {
+    const LinkTable table{{{"/dev/stdout", "/proc/self/fd/1"},
+                           {"/dev/fd", "/proc/self/fd"},
+                           {"/proc/self", "4242"},
+                           {"/w/o.zarvo", "/dev/stdout"},
+                           {"/w/in", "/dev/stdin"},
+                           {"/w/fd", "../proc/self/fd"},
+                           {"/w/up", "deep/er"},
+                           {"/w/deep", "/srv/data"},
+                           {"/w/loop", "/w/loop"},
+                           {"/w/clip", "real.y4m"}}};
+    struct Case {
+        const char* path;
+        bool descriptor;
+        const char* resolved;  // checked when no descriptor
+    };
+    const Case cases[] = {
+        {"/w/o.zarvo", true, ""},
+        {"/w/in", true, ""},
+        {"/w/fd/1", true, ""},
+        {"/dev/fd/0", true, ""},
+        {"/w/./sub/../o.zarvo", true, ""},
+        {"/w/clip", false, "/w/real.y4m"},
+        // ".." after a link climbs from where the link led.
+        {"/w/up/../x", false, "/srv/data/x"},
+        {"/w/plain.zarvo", false, "/w/plain.zarvo"},
+        {"/dev/null", false, "/dev/null"},
+    };
+    for (const Case& c : cases) {
+        const ResolvedPath r = ResolveUnixLinks(c.path, table);
+        EXPECT_EQ(r.descriptor, c.descriptor) << c.path;
+        if (!c.descriptor) {
+            EXPECT_EQ(r.path, c.resolved) << c.path;
+        }
+        EXPECT_FALSE(r.linkLoop) << c.path;
+    }
+    EXPECT_TRUE(ResolveUnixLinks("/w/loop/x", table).linkLoop);
+}
+
+TEST(DeviceNames, EveryWindowsDeviceSpellingAndOnlyNulAloneDiscards) {
+    const wchar_t* devices[] = {L"CON", L"con", L"CON:", L"CONIN$", L"CONOUT$", L"conout$", L"AUX:",
+                                L"com1:", L"COM0", L"LPT9.txt", L"lpt\u00B9", L"sub/nul", L"sub\\NUL",
+                                L"NUL.zarvo", L"nul:", L"CON.a.zarvo", L"PRN .zarvo", L"Z:\\x\\aux.y4m"};
+    for (const wchar_t* name : devices) {
+        EXPECT_EQ(ClassifyDeviceName(name), DeviceName::Device) << std::wstring(name).size();
+    }
+    EXPECT_EQ(ClassifyDeviceName(L"NUL"), DeviceName::Discard);
+    EXPECT_EQ(ClassifyDeviceName(L"nul"), DeviceName::Discard);
+    const wchar_t* files[] = {L"CONSOLE.zarvo", L"COM10", L"LPT", L"xCON", L"con-1.zarvo", L"CON$",
+                              L"NULL", L"aux/clip.zarvo", L"o.zarvo", L"/dev/null", L""};
+    for (const wchar_t* name : files) EXPECT_EQ(ClassifyDeviceName(name), DeviceName::None);
+}
+
+#ifdef __linux__
+TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
+    // The record's layout is the same on every architecture: this machine's
+    // own kernel fills one, and stat says what it must hold.
+    for (const char* path : {"/", "/dev/null", "/proc/self/exe"}) {
+        unsigned char record[kStatxBytes] = {};
+        ASSERT_EQ(syscall(SYS_statx, AT_FDCWD, path, 0, kStatxBasicFields, record), 0) << path;
+        struct stat st;
+        ASSERT_EQ(stat(path, &st), 0);
+        const UnixStatus status = DecodeStatx(record);
+        EXPECT_EQ(status.mode, st.st_mode) << path;
+        EXPECT_EQ(status.inode, st.st_ino) << path;
+        EXPECT_EQ(status.size, static_cast<uint64_t>(st.st_size)) << path;
+        EXPECT_EQ(status.device, (static_cast<uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev)) << path;
+        EXPECT_EQ(status.rdevice, (static_cast<uint64_t>(major(st.st_rdev)) << 32) | minor(st.st_rdev)) << path;
+    }
+    EXPECT_EQ(KindOfMode(S_IFREG | 0644), UnixKind::File);
+    EXPECT_EQ(KindOfMode(S_IFDIR | 0755), UnixKind::Folder);
+    EXPECT_EQ(KindOfMode(S_IFIFO | 0600), UnixKind::Fifo);
+    EXPECT_EQ(KindOfMode(S_IFCHR | 0620), UnixKind::CharDevice);
+}
+#endif
+
+TEST(UnixLocale, NamesOutsideAsciiNeedAUtf8Locale) {
+    EXPECT_EQ(CharacterLocale(nullptr, "", "ja_JP.UTF-8"), "ja_JP.UTF-8");
+    EXPECT_EQ(CharacterLocale("C", "en_US.UTF-8", "en_US.UTF-8"), "C");
+    EXPECT_EQ(CharacterLocale(nullptr, nullptr, nullptr), "C");
+    for (const char* utf8 : {"C.UTF-8", "C.utf8", "ja_JP.UTF-8", "de_DE.utf-8@euro"}) EXPECT_TRUE(IsUtf8Locale(utf8));
+    for (const char* other : {"C", "POSIX", "ja_JP.eucJP", "en_US.ISO-8859-1", "utf8"}) EXPECT_FALSE(IsUtf8Locale(other));
+    EXPECT_TRUE(IsAscii(L"clip-1.zarvo"));
+    EXPECT_FALSE(IsAscii(L"caf\u00E9.zarvo"));
+}
+
+TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {
+    EXPECT_EQ(FaultName(0xC0000005u), "access violation");
+    EXPECT_EQ(FaultName(0xC000001Du), "illegal instruction");
+    EXPECT_EQ(FaultName(0xC0000094u), "integer division by zero");
+    EXPECT_EQ(FaultName(0xE06D7363u), "");
+}
+
+TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
+    EXPECT_EQ(SizeAdvice("zarvo.auo", 1920, 1080),
+              "1920x1080: zarvo.auo needs widths and heights that are multiples of 16; pad to 1920x1088 "
+              "(ffmpeg -vf pad=1920:1088) or crop to 1920x1072");
+    EXPECT_EQ(SizeAdvice("zarvo.auo", 321, 241),
+              "321x241: zarvo.auo needs widths and heights that are multiples of 16; pad to 336x256 "
+              "(ffmpeg -vf pad=336:256) or crop to 320x240");
+    // Nothing to crop to below 16.
+    EXPECT_EQ(SizeAdvice("p.auo", 8, 64),
+              "8x64: p.auo needs widths and heights that are multiples of 16; pad to 16x64 "
+              "(ffmpeg -vf pad=16:64)");
+}
+
+// One export of 64x32 frames (3072 bytes each) to OUTPUT, as the facts say.
+ExportFacts Facts64x32(const std::string& output) {
+    ExportFacts facts;
+    facts.output = output;
+    facts.plugin = "zarvo.auo";
+    facts.width = 64;
+    facts.height = 32;
+    facts.result = 1;
+    facts.openTried = facts.opened = true;
+    return facts;
+}
+
+TEST(DescribeExport, CountsWhatReachedOutputAndGivesEachFailureItsReason) {
+    struct Case {
+        const char* name;
+        ExportFacts facts;
+        std::string outcome;
+        int32_t frames;
+        std::vector<std::string> lines;
+        int status;
+    };
+    std::vector<Case> cases;
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.bytesWritten = 5 * 3072;
+        cases.push_back({"exported", f, "exported o.zarvo", 5, {}, 0});
+    }
+    {
+        ExportFacts f = Facts64x32("-");
+        f.bytesWritten = 2 * 3072;
+        cases.push_back({"to standard output", f, "exported to standard output", 2, {}, 0});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.result = 0;
+        f.bytesWritten = 8 * 3072 + 1536;
+        f.writeFailure = WriteFailure::DiskFull;
+        cases.push_back({"disk full mid-frame", f, "failed", 8,
+                         {"the file ends inside frame 8 (1536 of its 3072 bytes)", "cannot write o.zarvo: disk full",
+                          "the plug-in did not complete the export to o.zarvo"}, 1});
+    }
+    {
+        // A crash, even with an interrupt on the way, is a failure: what
+        // reached OUTPUT, and where it faulted.
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.result = 0;
+        f.interrupted = true;
+        f.bytesWritten = 2 * 3072 + 100;
+        f.crash = "the plug-in crashed: access violation (exception 0xC0000005) at p.auo+0x10";
+        cases.push_back({"crashed", f, "failed", 2,
+                         {"the file ends inside frame 2 (100 of its 3072 bytes)",
+                          "the plug-in crashed: access violation (exception 0xC0000005) at p.auo+0x10"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("-");
+        f.result = 0;
+        f.bytesWritten = 1000;
+        f.writeFailure = WriteFailure::ReaderGone;
+        cases.push_back({"reader gone", f, "failed", 0,
+                         {"standard output ends inside frame 0 (1000 of its 3072 bytes)",
+                          "standard output was closed by its reader; the count is what the pipe took, which may be "
+                          "up to a pipe's worth more than the reader read",
+                          "the plug-in did not complete the export to standard output"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("-");
+        f.result = 0;
+        f.writeFailure = WriteFailure::DiskFull;
+        cases.push_back({"disk full behind standard output", f, "failed", 0,
+                         {"cannot write standard output: disk full",
+                          "the plug-in did not complete the export to standard output"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("stale.zarvo");
+        f.width = 1920;
+        f.height = 1080;
+        f.result = 0;
+        f.openTried = f.opened = false;
+        f.bytesWritten = 12345;  // never counted: the plug-in did not open OUTPUT
+        cases.push_back({"refused size", f, "failed", 0,
+                         {SizeAdvice("zarvo.auo", 1920, 1080),
+                          "the plug-in did not complete the export to stale.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("a?b.zarvo");
+        f.result = 0;
+        f.opened = false;
+        f.openFailure = "not a valid file name";
+        cases.push_back({"open failed", f, "failed", 0,
+                         {"cannot write a?b.zarvo: not a valid file name",
+                          "the plug-in did not complete the export to a?b.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.result = 0;
+        f.bytesWritten = 3 * 3072;
+        f.writeFailure = WriteFailure::Other;
+        f.writeFailureText = "the device is not ready";
+        cases.push_back({"other write error", f, "failed", 3,
+                         {"cannot write o.zarvo: the device is not ready",
+                          "the plug-in did not complete the export to o.zarvo"}, 1});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.interrupted = true;
+        f.bytesWritten = 4 * 3072;
+        cases.push_back({"interrupted", f, "interrupted", 4, {}, 130});
+    }
+    {
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.input = "in.y4m";
+        f.inputError = "input ends inside frame 5 (10 of 4096 bytes)";
+        f.bytesWritten = 5 * 3072;
+        cases.push_back({"input cut", f, "stopped", 5, {"in.y4m: input ends inside frame 5 (10 of 4096 bytes)"}, 1});
+    }
+    for (const Case& c : cases) {
+        const ExportReport report = DescribeExport(c.facts);
+        EXPECT_EQ(report.outcome, c.outcome) << c.name;
+        EXPECT_EQ(report.frames, c.frames) << c.name;
+        EXPECT_EQ(report.lines, c.lines) << c.name;
+        EXPECT_EQ(report.status, c.status) << c.name;
+    }
+}
+
+TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
+    EXPECT_EQ(ProgressMeter::Line(150, 300, -1, 3.0),
+              "[###############---------------] 150/300  50%  50.0 fps  0:03 left");
+    // A stream of unknown length, with and without an estimate from its size.
+    EXPECT_EQ(ProgressMeter::Line(40, -1, -1, 2.0), "40 frames  20.0 fps");
+    EXPECT_EQ(ProgressMeter::Line(40, -1, 0.25, 2.0),
+              "[#######-----------------------] 40 frames  25%  20.0 fps  0:06 left");
+    // A fraction too small to estimate from stops the clock, rather than
+    // overflowing the conversion to whole seconds.
+    EXPECT_EQ(ProgressMeter::Line(1, -1, 1e-300, 2.0),
+              "[------------------------------] 1 frames   0%  0.5 fps  9999:59 left");
+    // An input that grew while it was read is done, not past done.
+    EXPECT_EQ(ProgressMeter::Line(60, -1, 1.2, 2.0),
+              "[##############################] 60 frames 100%  30.0 fps  0:00 left");
+    // Time left is rounded: 59.6 s shows as a minute.
+    EXPECT_EQ(ProgressMeter::Line(100, 400, -1, 19.8667), "[#######-----------------------] 100/400  25%  5.0 fps  1:00 left");
+}
+
+TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {
+    // Narrower than the terminal, so that no redraw wraps: the bar shrinks,
+    // then goes, then the words are cut.
+    for (int columns : {200, 80, 60, 40, 20, 1}) {
+        const std::string line = ProgressMeter::Line(474, 3000, -1, 3.0, columns);
+        EXPECT_LT(static_cast<int>(line.size()), std::max(columns, 2)) << columns << ": " << line;
+    }
+    EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 60), "[###------------------] 474/3000  16%  158.0 fps  0:16 left");
+    EXPECT_EQ(ProgressMeter::Line(474, 3000, -1, 3.0, 40), "474/3000  16%  158.0 fps  0:16 left");
+}
+
+
+}  // namespace

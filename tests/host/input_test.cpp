@@ -1,0 +1,297 @@
+// zarvo-host's frame sources, natively: the YUV4MPEG2 reader and its
+// packing, the test pattern, and the read-ahead rule the plug-in relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/input/test_pattern.h"
+#include "tools/zarvo-host/input/y4m_reader.h"
+
+namespace {
+
+// A stream holding `bytes`, read from the start.
+FILE* StreamOf(const std::string& bytes) {
+    FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+TEST(Yuy2Packing, InterleavesLumaWithTheSharedChroma) {
+    // 4x2 pixels: two pairs per row.
+    const uint8_t y[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const uint8_t cb[] = {10, 11, 12, 13};
+    const uint8_t cr[] = {20, 21, 22, 23};
+    uint8_t out[16];
+    PackPlanar422ToYuy2(y, cb, cr, 4, 2, out);
+    const uint8_t expected[] = {1, 10, 2, 20, 3, 11, 4, 21, 5, 12, 6, 22, 7, 13, 8, 23};
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 16), std::vector<uint8_t>(expected, expected + 16));
+}
+
+// Rows go 8 pairs at a time, the pairs past a multiple of 8 one by one: 6, 3
+// and 7 of them left over, and none.
+TEST(Yuy2Packing, WideRowsMatchPairByPair) {
+    for (int32_t width : {16, 28, 32, 38, 46}) {
+        const int32_t height = 3, pairs = width / 2;
+        std::vector<uint8_t> y(width * height), cb(pairs * height), cr(pairs * height);
+        for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < cb.size(); ++i) {
+            cb[i] = static_cast<uint8_t>(i * 11 + 3);
+            cr[i] = static_cast<uint8_t>(i * 13 + 5);
+        }
+        std::vector<uint8_t> out(2 * width * height + 1, 0xEE);
+        PackPlanar422ToYuy2(y.data(), cb.data(), cr.data(), width, height, out.data());
+        for (int32_t row = 0; row < height; ++row) {
+            for (int32_t m = 0; m < pairs; ++m) {
+                const uint8_t* p = &out[(row * pairs + m) * 4];
+                const uint8_t pair[] = {y[row * width + 2 * m], cb[row * pairs + m], y[row * width + 2 * m + 1],
+                                        cr[row * pairs + m]};
+                ASSERT_TRUE(std::equal(pair, pair + 4, p)) << "width " << width << " row " << row << " pair " << m;
+            }
+        }
+        EXPECT_EQ(out.back(), 0xEE) << "width " << width << ": written past the frame";
+    }
+}
+
+TEST(Y4mReader, ReadsFramesUntilTheEnd) {
+    // 2x1 pixels: Y Y Cb Cr per frame.
+    FILE* f = StreamOf("YUV4MPEG2 W2 H1 F25:1 Ip C422 XYSCSS=422\nFRAME\n\x01\x02\x03\x04"
+                       "FRAME Ixyz\n\x05\x06\x07\x08");
+    Y4mReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(f, error)) << error;
+    EXPECT_EQ(reader.width(), 2);
+    EXPECT_EQ(reader.height(), 1);
+    std::vector<uint8_t> frame;
+    ASSERT_EQ(reader.ReadFrame(frame, error), Y4mReader::Frame) << error;
+    EXPECT_EQ(frame, (std::vector<uint8_t>{1, 3, 2, 4}));
+    ASSERT_EQ(reader.ReadFrame(frame, error), Y4mReader::Frame) << error;
+    EXPECT_EQ(frame, (std::vector<uint8_t>{5, 7, 6, 8}));
+    EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::End);
+    std::fclose(f);
+}
+
+TEST(Y4mReader, TakesSidesUpTo8192) {
+    for (const char* header : {"YUV4MPEG2 W8192 H16 C422\n", "YUV4MPEG2 W16 H8192 C422\n"}) {
+        FILE* f = StreamOf(header);
+        Y4mReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.Open(f, error)) << header << error;
+        std::fclose(f);
+    }
+}
+
+TEST(Y4mReader, RefusesWhatItCannotHandOut) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"RIFF....", "not a YUV4MPEG2 stream"},
+        {"YUV4MPEG2 W16 H16\n", "colour space C420jpeg"},  // no C field: 4:2:0
+        {"YUV4MPEG2 W16 H16 C444\n", "colour space C444"},
+        {"YUV4MPEG2 W16 H16 C422p10\n", "colour space C422p10"},
+        {"YUV4MPEG2 H16 C422\n", "no usable W and H"},
+        {"YUV4MPEG2 W15 H16 C422\n", "width 15 is odd"},
+        {"YUV4MPEG2 W65536 H65536 C422\n", "larger than 8192x8192"},
+        {"YUV4MPEG2 W8194 H16 C422\n", "larger than 8192x8192"},
+        {"YUV4MPEG2 W16 H8193 C422\n", "larger than 8192x8192"},
+        // 2^32 + 64 must not wrap to 64, nor a sign or junk be skipped.
+        {"YUV4MPEG2 W4294967360 H16 C422\n", "field W4294967360 is not a frame size"},
+        {"YUV4MPEG2 W64 H-16 C422\n", "field H-16 is not a frame size"},
+        {"YUV4MPEG2 W64x H16 C422\n", "field W64x is not a frame size"},
+        {"YUV4MPEG2 W64 H16 C422 X" + std::string(5000, 'a') + "\n", "header line longer than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        FILE* f = StreamOf(c.first);
+        Y4mReader reader;
+        std::string error;
+        EXPECT_FALSE(reader.Open(f, error)) << c.first;
+        EXPECT_NE(error.find(c.second), std::string::npos) << error;
+        std::fclose(f);
+    }
+}
+
+TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"FRAME\n\x01\x02\x03\x04" "FRAME\n\x05\x06", "input ends inside frame 1 (2 of 4 bytes)"},
+        {"FRAME\n\x01\x02\x03\x04" "JUNK\n", "frame 1 has no FRAME header"},
+        {"FRAME\n\x01\x02\x03\x04" "FRAME X" + std::string(5000, 'a') + "\n",
+         "FRAME line of frame 1 longer than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        FILE* f = StreamOf("YUV4MPEG2 W2 H1 C422\n" + c.first);
+        Y4mReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(f, error));
+        std::vector<uint8_t> frame;
+        EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Frame);
+        EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Error);
+        EXPECT_EQ(error, c.second);
+        std::fclose(f);
+    }
+}
+
+// Bars repaint only what moved: a frame drawn over earlier ones must come
+// out as the same frame drawn by a fresh pattern.
+TEST(TestPattern, FramesAreTheSameWhateverCameBefore) {
+    const int32_t w = 96, h = 64;
+    const size_t bytes = 2 * w * h;
+    for (const char* name : {"bars", "noise"}) {
+        TestPattern reused(name, w, h);
+        for (int32_t index : {0, 1, 2, 7, 49, 50, 123, 9999, 3}) {
+            const uint8_t* drawn = reused.Frame(index);
+            const std::vector<uint8_t> frame(drawn, drawn + bytes);
+            TestPattern fresh(name, w, h);
+            const uint8_t* expected = fresh.Frame(index);
+            EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes)) << name << " frame " << index;
+        }
+    }
+}
+
+// Narrow, tall and small frames clip the frame number's digits away, in
+// part or whole; every frame must still draw, and match a fresh drawing.
+TEST(TestPattern, EverySizeDrawsEveryFrameNumber) {
+    const std::pair<int32_t, int32_t> sizes[] = {{16, 160}, {32, 480},  {48, 1088}, {256, 4096},
+                                                 {64, 480}, {16, 16},   {2, 2},     {2, 1088},
+                                                 {8192, 16}, {720, 480}};
+    for (const auto& size : sizes) {
+        const int32_t w = size.first, h = size.second;
+        const size_t bytes = 2 * static_cast<size_t>(w) * h;
+        TestPattern reused("bars", w, h);
+        for (int32_t index = 0; index < 120; ++index) {
+            const uint8_t* drawn = reused.Frame(index);
+            if (index % 23 != 0 && index != 119) continue;
+            const std::vector<uint8_t> frame(drawn, drawn + bytes);
+            TestPattern fresh("bars", w, h);
+            const uint8_t* expected = fresh.Frame(index);
+            EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes))
+                << w << "x" << h << " frame " << index;
+        }
+        TestPattern noise("noise", w, h);
+        EXPECT_NE(noise.Frame(119), nullptr);
+    }
+}
+
+TEST(TestPattern, FramesMoveFromIndexToIndex) {
+    const int32_t w = 64, h = 48;
+    const size_t bytes = 2 * w * h;
+    for (const char* name : {"bars", "noise"}) {
+        TestPattern pattern(name, w, h);
+        const uint8_t* p = pattern.Frame(0);
+        const std::vector<uint8_t> first(p, p + bytes);
+        p = pattern.Frame(1);
+        EXPECT_NE(first, std::vector<uint8_t>(p, p + bytes)) << name;
+    }
+}
+
+// A 2x1 stream of `frames` frames, frame i all bytes i + 1.
+std::string StreamOfFrames(int frames, const std::string& tail = "") {
+    std::string s = "YUV4MPEG2 W2 H1 C422\n";
+    for (int i = 0; i < frames; ++i) s += "FRAME\n" + std::string(4, static_cast<char>(i + 1));
+    return s + tail;
+}
+
+// The plug-in's side of the read-ahead rule: it reads frameCount before
+// every frame and fetches frames in order until the count is reached.
+struct Pulled {
+    std::vector<int> frames;      // first byte of each frame fetched
+    std::vector<int> countsSeen;  // frameCount before each fetch, and at the end
+};
+
+Pulled PullAll(FrameSource& source) {
+    Pulled pulled;
+    for (int32_t i = 0; i < source.frameCount(); ++i) {
+        pulled.countsSeen.push_back(source.frameCount());
+        const uint8_t* frame = source.Frame(i);
+        if (frame == nullptr) break;
+        pulled.frames.push_back(frame[0]);
+    }
+    pulled.countsSeen.push_back(source.frameCount());
+    return pulled;
+}
+
+TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
+    struct Case {
+        const char* name;
+        int frames;
+        int32_t limit;
+        std::vector<int> handed;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {"empty stream", 0, -1, {}, {0}},
+        {"one frame", 1, -1, {1}, {1, 1}},
+        {"three frames", 3, -1, {1, 2, 3}, {1, 2, 3, 3}},
+        {"limit below the stream", 3, 2, {1, 2}, {1, 2, 2}},
+        {"limit of zero", 3, 0, {}, {0}},
+        {"limit past the stream", 2, 5, {1, 2}, {1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        FILE* f = StreamOf(StreamOfFrames(c.frames));
+        std::string error;
+        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, error);
+        ASSERT_NE(source, nullptr) << c.name << ": " << error;
+        const Pulled pulled = PullAll(*source);
+        EXPECT_EQ(pulled.frames, c.handed) << c.name;
+        EXPECT_EQ(pulled.countsSeen, c.counts) << c.name;
+        EXPECT_EQ(source->inputError(), "") << c.name;
+        std::fclose(f);
+    }
+}
+
+TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {
+    FILE* f = StreamOf(StreamOfFrames(2, "FRAME\n\x09"));
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    const Pulled pulled = PullAll(*source);
+    EXPECT_EQ(pulled.frames, (std::vector<int>{1, 2}));
+    EXPECT_EQ(pulled.countsSeen, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(source->inputError(), "input ends inside frame 2 (1 of 4 bytes)");
+    std::fclose(f);
+}
+
+TEST(StreamFrames, AFirstFrameCutShortIsRefusedAtOpen) {
+    FILE* f = StreamOf(StreamOfFrames(0, "FRAME\n\x09\x09"));
+    std::string error;
+    EXPECT_EQ(StreamFrames::Open(f, -1, -1, error), nullptr);
+    EXPECT_EQ(error, "input ends inside frame 0 (2 of 4 bytes)");
+    std::fclose(f);
+}
+
+TEST(StreamFrames, HandsOutOnlyTheNextFrameInOrder) {
+    FILE* f = StreamOf(StreamOfFrames(3));
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    EXPECT_EQ(source->Frame(1), nullptr);
+    ASSERT_NE(source->Frame(0), nullptr);
+    EXPECT_EQ(source->Frame(0), nullptr);
+    std::fclose(f);
+}
+
+TEST(StreamFrames, InputFractionFollowsTheBytesRead) {
+    const std::string bytes = StreamOfFrames(3);
+    FILE* f = StreamOf(bytes);
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    PullAll(*source);
+    EXPECT_DOUBLE_EQ(source->inputFraction(), 1.0);
+    std::fclose(f);
+    f = StreamOf(bytes);
+    EXPECT_LT(StreamFrames::Open(f, -1, -1, error)->inputFraction(), 0) << "a pipe has no size";
+    std::fclose(f);
+}
+
+TEST(PatternFrames, GivesExactlyItsCount) {
+    PatternFrames pattern("bars", 32, 16, 3);
+    EXPECT_EQ(pattern.frameCount(), 3);
+    EXPECT_EQ(pattern.knownTotal(), 3);
+    EXPECT_NE(pattern.Frame(2), nullptr);
+    EXPECT_EQ(pattern.Frame(3), nullptr);
+    EXPECT_EQ(pattern.Frame(-1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tools/zarvo-host/cli/export_report.h"
+
+#include "convert/frame_converters.h"
+#include "tools/zarvo-host/cli/exit_status.h"
+
+namespace {
+
+std::string Size(int32_t width, int32_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+bool MultipleOf16(int32_t side) { return side > 0 && side % 16 == 0; }
+
+}  // namespace
+
+std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height) {
+    const int32_t padW = (width + 15) / 16 * 16, padH = (height + 15) / 16 * 16;
+    const int32_t cropW = width / 16 * 16, cropH = height / 16 * 16;
+    std::string advice = Size(width, height) + ": " + plugin +
+                         " needs widths and heights that are multiples of 16; pad to " + Size(padW, padH) +
+                         " (ffmpeg -vf pad=" + std::to_string(padW) + ":" + std::to_string(padH) + ")";
+    // A side under 16 has nothing to crop to.
+    if (cropW > 0 && cropH > 0) advice += " or crop to " + Size(cropW, cropH);
+    return advice;
+}
+
+ExportReport DescribeExport(const ExportFacts& facts) {
+    ExportReport report;
+    const bool toStdout = facts.output == "-";
+    const std::string target = toStdout ? "standard output" : facts.output;
+    const int64_t frameBytes = PlanarFrameBytes(facts.width, facts.height);
+
+    // An OUTPUT the plug-in never opened holds nothing of this export,
+    // whatever an earlier one left there.
+    if (facts.opened && frameBytes > 0) {
+        report.frames = static_cast<int32_t>(facts.bytesWritten / frameBytes);
+        const int64_t rest = facts.bytesWritten % frameBytes;
+        if (rest != 0) {
+            report.lines.push_back((toStdout ? "standard output" : std::string("the file")) +
+                                   " ends inside frame " + std::to_string(report.frames) + " (" +
+                                   std::to_string(rest) + " of its " + std::to_string(frameBytes) +
+                                   " bytes)");
+        }
+    }
+    switch (facts.writeFailure) {
+    case WriteFailure::None: break;
+    case WriteFailure::DiskFull: report.lines.push_back("cannot write " + target + ": disk full"); break;
+    case WriteFailure::ReaderGone:
+        report.lines.push_back(toStdout ? "standard output was closed by its reader; the count is what the pipe took, "
+                                          "which may be up to a pipe's worth more than the reader read"
+                                        : "cannot write " + target + ": its reader closed it");
+        break;
+    case WriteFailure::Other:
+        report.lines.push_back("cannot write " + target + ": " + facts.writeFailureText);
+        break;
+    }
+
+    if (!facts.crash.empty()) {
+        report.outcome = "failed";
+        report.status = kExitFailure;
+        report.lines.push_back(facts.crash);
+        return report;
+    }
+    if (facts.interrupted) {
+        report.outcome = "interrupted";
+        report.status = kExitInterrupted;
+        return report;
+    }
+    if (facts.result == 0) {
+        report.outcome = "failed";
+        report.status = kExitFailure;
+        if (!facts.openTried && !(MultipleOf16(facts.width) && MultipleOf16(facts.height))) {
+            report.lines.push_back(SizeAdvice(facts.plugin, facts.width, facts.height));
+        } else if (facts.openTried && !facts.opened) {
+            report.lines.push_back("cannot write " + target + ": " + facts.openFailure);
+        }
+        report.lines.push_back("the plug-in did not complete the export to " + target);
+        return report;
+    }
+    if (!facts.inputError.empty()) {
+        report.outcome = "stopped";
+        report.status = kExitFailure;
+        report.lines.push_back(facts.input + ": " + facts.inputError);
+        return report;
+    }
+    report.outcome = toStdout ? "exported to standard output" : "exported " + facts.output;
+    return report;
+}
+
+std::string FaultName(uint32_t code) {
+    switch (code) {
+    case 0xC0000005u: return "access violation";
+    case 0xC000001Du: return "illegal instruction";
+    case 0xC0000094u: return "integer division by zero";
+    case 0xC0000095u: return "integer overflow";
+    case 0xC00000FDu: return "stack overflow";
+    case 0xC0000096u: return "privileged instruction";
+    case 0x80000003u: return "breakpoint";
+    default: return "";
+    }
+}
+
+std::string ConverterLine(int32_t hasMmx) {
+    return std::string("converter: ") + (hasMmx != 0 ? "MMX block routine" : "portable routine");
+}

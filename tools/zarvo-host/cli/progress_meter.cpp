@@ -1,0 +1,74 @@
+#include "tools/zarvo-host/cli/progress_meter.h"
+
+#include <algorithm>
+
+namespace {
+
+// A tiny fraction done makes the time left huge, and a double past what a
+// long holds has no defined conversion: the clock stops at 9999:59.
+std::string Clock(double seconds) {
+    const double shown = seconds > 0 ? std::min(seconds, 9999 * 60 + 59.0) : 0.0;
+    const long s = static_cast<long>(shown + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
+// `text` cut to fit a terminal `columns` wide without reaching its edge.
+std::string Fit(const std::string& text, int columns) {
+    const size_t most = columns > 1 ? static_cast<size_t>(columns - 1) : 1;
+    return text.size() <= most ? text : text.substr(0, most);
+}
+
+}  // namespace
+
+ProgressMeter::ProgressMeter(FILE* out, bool live, int32_t total, int columns)
+    : out_(out), live_(live), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
+
+double ProgressMeter::Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds, int columns) {
+    if (total >= 0) fraction = total > 0 ? static_cast<double>(frames) / total : 1.0;
+    const double fps = seconds > 0 ? frames / seconds : 0;
+    char rate[48];
+    std::snprintf(rate, sizeof rate, "%.1f fps", fps);
+    if (fraction < 0) return Fit(std::to_string(frames) + " frames  " + rate, columns);
+    // An input that grows while it is read may go past its size at open.
+    fraction = std::min(1.0, std::max(0.0, fraction));
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3.0f%%", fraction * 100);
+    const std::string count = total >= 0 ? std::to_string(frames) + "/" + std::to_string(total)
+                                         : std::to_string(frames) + " frames";
+    const std::string left = (fraction > 0 ? Clock(seconds / fraction - seconds) : std::string("?")) + " left";
+    // The words first; the bar takes what room is left, up to 30 columns,
+    // and goes when fewer than 10 remain. A line as wide as the terminal
+    // would wrap on some, and every redraw would add a line.
+    const std::string words = count + " " + percent + "  " + rate + "  " + left;
+    const int room = std::min(30, columns - 1 - static_cast<int>(words.size()) - 3);
+    if (room < 10) return Fit(words, columns);
+    const int filled = static_cast<int>(fraction * room);
+    return "[" + std::string(filled, '#') + std::string(room - filled, '-') + "] " + words;
+}
+
+void ProgressMeter::Update(int32_t frames, double fraction) {
+    if (!live_) return;
+    const double now = Seconds();
+    // Redrawing costs a write; ten times a second is smooth enough.
+    if (lastDraw_ >= 0 && now - lastDraw_ < 0.1) return;
+    lastDraw_ = now;
+    const std::string line = Line(frames, total_, fraction, now, columns_);
+    const size_t pad = lastWidth_ > line.size() ? lastWidth_ - line.size() : 0;
+    std::fprintf(out_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
+    std::fflush(out_);
+    lastWidth_ = line.size();
+}
+
+void ProgressMeter::Finish(int32_t frames, const std::string& outcome) {
+    const double seconds = Seconds();
+    if (live_ && lastWidth_ > 0) std::fprintf(out_, "\r%s\r", std::string(lastWidth_, ' ').c_str());
+    std::fprintf(out_, "%s: %d frames in %.2f s (%.1f fps)\n", outcome.c_str(), frames, seconds,
+                 seconds > 0 ? frames / seconds : 0.0);
+    std::fflush(out_);
+}

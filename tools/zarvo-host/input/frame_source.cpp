@@ -1,0 +1,49 @@
+#include "tools/zarvo-host/input/frame_source.h"
+
+#include <climits>
+
+PatternFrames::PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count)
+    : FrameSource(width, height), pattern_(name, width, height), count_(count) {}
+
+const uint8_t* PatternFrames::Frame(int32_t index) {
+    if (index < 0 || index >= count_) return nullptr;
+    return pattern_.Frame(index);
+}
+
+StreamFrames::StreamFrames(int32_t width, int32_t height, int64_t streamBytes, int32_t limit)
+    : FrameSource(width, height), streamBytes_(streamBytes), limit_(limit < 0 ? INT32_MAX : limit) {}
+
+std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamBytes, int32_t limit,
+                                                 std::string& error) {
+    Y4mReader reader;
+    if (!reader.Open(stream, error)) return nullptr;
+    std::unique_ptr<StreamFrames> frames(
+        new StreamFrames(reader.width(), reader.height(), streamBytes, limit));
+    frames->reader_ = std::move(reader);
+    frames->ReadAhead();
+    if (!frames->error_.empty()) {
+        error = frames->error_;
+        return nullptr;
+    }
+    return frames;
+}
+
+void StreamFrames::ReadAhead() {
+    haveNext_ = false;
+    if (reader_.framesRead() >= limit_) return;
+    haveNext_ = reader_.ReadFrame(next_, error_) == Y4mReader::Frame;
+}
+
+const uint8_t* StreamFrames::Frame(int32_t index) {
+    // A stream can only be read in order, which is how exports ask.
+    if (index != handedOut_ || !haveNext_) return nullptr;
+    frame_.swap(next_);
+    ++handedOut_;
+    ReadAhead();
+    return frame_.data();
+}
+
+double StreamFrames::inputFraction() const {
+    if (streamBytes_ <= 0) return -1;
+    return static_cast<double>(reader_.bytesRead()) / static_cast<double>(streamBytes_);
+}

@@ -1,0 +1,127 @@
+#include "tools/zarvo-host/session/output_checks.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "tools/zarvo-host/win32/full_path.h"
+#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/session/plugin_loader.h"
+#include "tools/zarvo-host/cli/unix_locale.h"
+#include "tools/zarvo-host/win32/what_opens.h"
+#include "tools/zarvo-host/win32/wide_text.h"
+#include "tools/zarvo-host/win32/windows_errors.h"
+#include "tools/zarvo-host/cli/windows_names.h"
+
+namespace {
+
+// Windows programs take paths of up to 259 characters from their current
+// folder; Wine puts a deeper one at C:\windows.
+constexpr size_t kMostFolderCharacters = 259;
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Under Wine: a relative name is taken from the folder the user is in. Wine
+// starts a program whose folder is too deep for Windows in C:\windows.
+std::string RefuseForCurrentFolder(const std::string& role, const std::wstring& name) {
+    if (!LinuxCallsAvailable() || !IsRelativePath(name)) return "";
+    const std::string unixFolder = LinuxCurrentFolder();
+    const std::wstring windowsFolder = FullPathOf(L".");
+    if (unixFolder.empty() || windowsFolder.empty()) return "";
+    const UnixStatus real = LinuxStatus(unixFolder);
+    const UnixStatus seen = LinuxStatus(UnixPathOf(windowsFolder));
+    if (real.error == 0 && seen.error == 0 && real.device == seen.device && real.inode == seen.inode) return "";
+    return role + " " + Utf8FromWide(name) + " is relative, and the current folder (" +
+           std::to_string(unixFolder.size()) + " characters) is too deep for Windows programs, which take " +
+           std::to_string(kMostFolderCharacters) + "; give a full path";
+}
+
+std::string RefuseInput(const std::wstring& input, const OpenTarget& target) {
+    const std::string name = Utf8FromWide(input);
+    switch (target.kind) {
+    case TargetKind::WindowsDevice: return "--input " + name + " is the name of a device, not of a file";
+    case TargetKind::Descriptor:
+        return "--input " + name +
+               " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard input";
+    default: return "";
+    }
+}
+
+std::string RefuseOutputKind(const std::string& name, const OpenTarget& target) {
+    switch (target.kind) {
+    case TargetKind::WindowsDevice:
+        return "OUTPUT " + name + " is the name of a device, not of a file (NUL alone discards the frames)";
+    case TargetKind::Descriptor:
+        return "OUTPUT " + name +
+               " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard output";
+    case TargetKind::Terminal: return "OUTPUT " + name + " is a terminal; raw frames are no text to show";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+std::string RefuseName(const std::string& role, const std::wstring& name) {
+    return RefuseForCurrentFolder(role, name);
+}
+
+std::string RefuseCommandLineLocale() {
+    if (!LinuxCallsAvailable()) return "";
+    const std::string bytes = LinuxCommandLine();
+    std::wstring asRead(bytes.begin(), bytes.end());
+    for (wchar_t& c : asRead) c &= 0xff;
+    if (IsAscii(asRead)) return "";
+    const std::string locale = CharacterLocale(EnvironmentValue("LC_ALL").c_str(),
+                                               EnvironmentValue("LC_CTYPE").c_str(), EnvironmentValue("LANG").c_str());
+    if (IsUtf8Locale(locale)) return "";
+    return "the command line holds characters outside ASCII, which the locale " + locale +
+           " cannot hold: Wine would hand zarvo-host other names than the ones given; use a UTF-8 locale "
+           "(LC_ALL=C.UTF-8)";
+}
+
+std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output) {
+    const bool fromStdin = names.input == L"-";
+    const bool toStdout = names.output == L"-";
+    OpenTarget input;
+    if (fromStdin) {
+        input = WhatStandardHandleIs(STD_INPUT_HANDLE);
+    } else if (!names.input.empty()) {
+        std::string refusal = RefuseName("--input", names.input);
+        if (!refusal.empty()) return refusal;
+        input = WhatNameOpens(names.input);
+        refusal = RefuseInput(names.input, input);
+        if (!refusal.empty()) return refusal;
+    }
+
+    OpenTarget out;
+    std::string name;
+    if (toStdout) {
+        output.ansi = "";
+        out = WhatStandardHandleIs(STD_OUTPUT_HANDLE);
+        name = "standard output";
+        if (out.kind == TargetKind::Terminal) {
+            return "standard output is a terminal; raw frames are no text to show: redirect it to a file "
+                   "(> clip.zarvo) or into a program (| ...)";
+        }
+    } else {
+        std::string refusal = RefuseName("OUTPUT", names.output);
+        if (!refusal.empty()) return refusal;
+        name = Utf8FromWide(names.output);
+        std::string unmappable;
+        if (!AnsiFromWide(names.output, output.ansi, unmappable)) {
+            return "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
+                   ": it is not in this system's ANSI code page";
+        }
+        out = WhatNameOpens(names.output);
+        refusal = RefuseOutputKind(name, out);
+        if (!refusal.empty()) return refusal;
+        if (out.kind == TargetKind::Fifo) output.fifoPath = out.unixPath;
+    }
+    // The same file by any spelling, or behind standard input or output.
+    if (out.identity == input.identity) return "OUTPUT is the input file: " + name;
+    if (out.identity == WhatNameOpens(names.pluginFull).identity) return "OUTPUT is the plug-in: " + name;
+    if (out.identity == WhatNameOpens(ProgramPath()).identity) return "OUTPUT is zarvo-host itself: " + name;
+    return "";
+}

@@ -1,0 +1,38 @@
+// What zarvo-host refuses before it opens anything, and why an open failed,
+// all read from what each name will really open (what_opens.h): OUTPUT,
+// --input, --plugin, and standard input and output themselves.
+#ifndef ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
+#define ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
+
+#include <windows.h>
+
+#include <string>
+
+struct NamesToCheck {
+    std::wstring output;  // OUTPUT as given; "-" standard output
+    std::wstring input;   // --input as given; "-" standard input; empty: the pattern
+    std::wstring pluginFull;  // the plug-in's full path
+};
+
+struct CheckedOutput {
+    std::string ansi;      // OUTPUT in the ANSI code page, as the plug-in takes it
+    std::string fifoPath;  // OUTPUT's Unix name when it is a FIFO; "" otherwise
+};
+
+// Why `name`, given for `role` ("--plugin", "--input", "OUTPUT"), would
+// not lead where the user means under Wine: the locale cannot hold it, or it
+// is relative to a folder too deep for Windows programs. "" when it will.
+std::string RefuseName(const std::string& role, const std::wstring& name);
+
+// Under Wine: why the command line did not reach zarvo-host as it was
+// typed. Wine reads its bytes in the Unix locale's character set; in one
+// that is not UTF-8, a name outside ASCII becomes another name. "" when the
+// command line came through as it is.
+std::string RefuseCommandLineLocale();
+
+// Why the export must not run, in a message that names the culprit; ""
+// when it may. Decided before anything is opened, by what the names lead
+// to, not by their spelling.
+std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output);
+
+#endif
