@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,33 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
     const char* plugin[] = {"--plugin=a=b.auo", "o"};
     ASSERT_TRUE(ParseHostOptions(2, plugin, options, error));
     EXPECT_EQ(options.plugin, "a=b.auo");
+}
+
+// Every row of the table, in both of its forms, sets the same, and --help
+// shows it.
+TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
+    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}};
+    const std::string usage = HostUsage();
+    for (const OptionName& option : HostOptionNames()) {
+        EXPECT_NE(usage.find("  " + option.name), std::string::npos) << option.name;
+        if (!option.takesValue) continue;
+        const auto sample = samples.find(option.name);
+        const std::string value = sample != samples.end() ? sample->second : "x.bin";
+        const std::string joined = option.name + "=" + value;
+        const char* apart[] = {option.name.c_str(), value.c_str(), "o"};
+        const char* together[] = {joined.c_str(), "o"};
+        HostOptions a, b;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(3, apart, a, error)) << error;
+        ASSERT_TRUE(ParseHostOptions(2, together, b, error)) << error;
+        EXPECT_EQ(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.output),
+                  std::tie(b.plugin, b.input, b.pattern, b.width, b.height, b.frames, b.output))
+            << option.name;
+        const HostOptions none;
+        EXPECT_NE(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames),
+                  std::tie(none.plugin, none.input, none.pattern, none.width, none.height, none.frames))
+            << option.name << " set nothing";
+    }
 }
 
 TEST(HostOptions, HelpVersionAndWhatIsRefused) {
@@ -193,6 +221,29 @@ TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
     EXPECT_EQ(KindOfMode(S_IFCHR | 0620), UnixKind::CharDevice);
 }
 #endif
+
+TEST(WindowsNames, SplitsAndMapsPathsAsWindowsAndWineDo) {
+    EXPECT_EQ(LastName(L"Z:\\a\\b.zarvo"), L"b.zarvo");
+    EXPECT_EQ(LastName(L"a/b\\c"), L"c");
+    EXPECT_EQ(LastName(L"clip"), L"clip");
+    EXPECT_EQ(FolderOf(L"Z:\\a\\b.zarvo"), L"Z:\\a");
+    EXPECT_EQ(FolderOf(L"sub/clip"), L"sub");
+    EXPECT_EQ(FolderOf(L"clip"), L"");
+    for (const wchar_t* relative : {L"clip", L"./clip", L"..\\clip", L"sub/clip"}) EXPECT_TRUE(IsRelativePath(relative));
+    for (const wchar_t* absolute : {L"/tmp/clip", L"\\clip", L"C:\\clip", L"z:/clip"}) {
+        EXPECT_FALSE(IsRelativePath(absolute));
+    }
+    const std::pair<const wchar_t*, const wchar_t*> drives[] = {
+        {L"Z:\\tmp\\no\\x.zarvo", L"/tmp/no/x.zarvo"},
+        {L"z:\\", L"/"},
+        {L"\\\\?\\unix\\dev\\fd\\1", L"/dev/fd/1"},
+        {L"\\\\?\\UNIX\\tmp", L"/tmp"},
+        {L"\\\\?\\Z:\\tmp", L"/tmp"},
+        {L"C:\\windows\\x", L""},
+        {L"Z:relative", L""},
+    };
+    for (const auto& d : drives) EXPECT_EQ(UnixPathOnDriveZ(d.first), d.second);
+}
 
 TEST(UnixLocale, NamesOutsideAsciiNeedAUtf8Locale) {
     EXPECT_EQ(CharacterLocale(nullptr, "", "ja_JP.UTF-8"), "ja_JP.UTF-8");

@@ -140,7 +140,7 @@ int Run(int argc, wchar_t** wideArgv) {
         return Fail(error + " (zarvo-host --help shows the usage)", kExitUsage);
     }
     if (options.help) {
-        std::fputs(HostUsage, stdout);
+        std::fputs(HostUsage().c_str(), stdout);
         return FinishStandardOutput();
     }
     if (options.version) std::printf("zarvo-host %s\n", ZARVO_VERSION);

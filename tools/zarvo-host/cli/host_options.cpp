@@ -4,59 +4,96 @@
 #include <cstdlib>
 #include <cstring>
 
-const char HostUsage[] =
-    "usage: zarvo-host [--plugin PATH] [--input FILE | --pattern NAME] [--size WxH]\n"
-    "                  [--frames N] [--quiet] [--gui-errors] [--timing] [--] OUTPUT\n"
-    "       zarvo-host --about [--plugin PATH]\n"
-    "       zarvo-host --version [--plugin PATH]\n"
-    "       zarvo-host --help | -h | -?\n"
-    "\n"
-    "Exports frames through the zarvo output plug-in into OUTPUT (.zarvo, raw\n"
-    "planar 4:2:0). An existing OUTPUT is replaced. Frames come from a YUV4MPEG2\n"
-    "4:2:2 file (--input, '-' for standard input) or from a built-in moving test\n"
-    "pattern (--pattern bars or noise; the default is bars, 720x480, 300 frames).\n"
-    "OUTPUT '-' is standard output; the size to read it with is printed on\n"
-    "standard error before the first frame. NUL discards the frames.\n"
-    "\n"
-    "  --plugin PATH   the plug-in to load (default: zarvo.auo beside zarvo-host)\n"
-    "  --input FILE    frames from a YUV4MPEG2 4:2:2 (C422) stream; '-' standard input\n"
-    "  --pattern NAME  bars or noise\n"
-    "  --size WxH      the pattern's frame size\n"
-    "  --frames N      the pattern's frame count, or at most N frames of the input\n"
-    "  --quiet         no progress bar, only the closing lines\n"
-    "  --gui-errors    show the plug-in's error boxes instead of printing them\n"
-    "  --timing        say how much of the export went to drawing or reading frames\n"
-    "  --about         print the plug-in's name, file filter and about text\n"
-    "  --version       print zarvo-host's version and the plug-in's about text\n"
-    "  --              the next argument is OUTPUT, even if it starts with '-'\n"
-    "Options with a value take it as the next argument or after '=' (--size=64x32).\n";
-
 namespace {
 
-bool ParseCount(const char* text, int32_t& value) {
+bool ParseCount(const std::string& text, int32_t& value) {
     errno = 0;
     char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < 0 || v > INT32_MAX) return false;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v < 0 || v > INT32_MAX) return false;
     value = static_cast<int32_t>(v);
     return true;
 }
 
-bool ParseSize(const char* text, int32_t& width, int32_t& height) {
-    const char* x = std::strchr(text, 'x');
-    if (x == nullptr) return false;
-    const std::string w(text, x);
-    return ParseCount(w.c_str(), width) && ParseCount(x + 1, height) && width > 0 && height > 0;
+bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParseCount(text.substr(0, x), width) && ParseCount(text.substr(x + 1), height) &&
+           width > 0 && height > 0;
 }
 
-bool TakesValue(const std::string& name) {
-    return name == "--plugin" || name == "--input" || name == "--pattern" || name == "--size" ||
-           name == "--frames";
+// An empty name is a script's unset variable, never a file to use.
+bool SetName(std::string& field, const std::string& option, const std::string& value, std::string& error) {
+    if (value.empty()) {
+        error = option + " wants a file name, not ''";
+        return false;
+    }
+    field = value;
+    return true;
 }
 
-bool IsFlag(const std::string& name) {
-    return name == "--quiet" || name == "--gui-errors" || name == "--timing" || name == "--about" ||
-           name == "--version";
+bool Wants(const std::string& option, const char* what, const std::string& value, std::string& error) {
+    error = option + " wants " + what + ", not '" + value + "'";
+    return false;
+}
+
+using Setter = bool (*)(HostOptions& o, const std::string& option, const std::string& value, std::string& error);
+
+struct OptionRow {
+    const char* name;
+    const char* aliases;  // other spellings, space-separated; "" for none
+    const char* value;    // what the value is, for the usage; nullptr for a flag
+    const char* help;
+    Setter set;
+};
+
+// Every option, once: its names, its value, its line of help and what it sets.
+const OptionRow kOptions[] = {
+    {"--plugin", "", "PATH", "the plug-in to load (default: zarvo.auo beside zarvo-host)",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); }},
+    {"--input", "", "FILE", "frames from a YUV4MPEG2 4:2:2 (C422) stream; '-' standard input",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); }},
+    {"--pattern", "", "NAME", "bars or noise",
+     [](HostOptions& o, const std::string&, const std::string& v, std::string& e) {
+         o.pattern = v;
+         o.patternGiven = true;
+         if (v == "bars" || v == "noise") return true;
+         e = "unknown pattern '" + v + "' (bars or noise)";
+         return false;
+     }},
+    {"--size", "", "WxH", "the pattern's frame size",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
+         o.sizeGiven = true;
+         return ParseSize(v, o.width, o.height) || Wants(n, "WIDTHxHEIGHT", v, e);
+     }},
+    {"--frames", "", "N", "the pattern's frame count, or at most N frames of the input",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
+         return ParseCount(v, o.frames) || Wants(n, "a count", v, e);
+     }},
+    {"--quiet", "", nullptr, "no progress bar, only the closing lines",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.quiet = true; }},
+    {"--gui-errors", "", nullptr, "show the plug-in's error boxes instead of printing them",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.guiErrors = true; }},
+    {"--timing", "", nullptr, "say how much of the export went to drawing or reading frames",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.timing = true; }},
+    {"--about", "", nullptr, "print the plug-in's name, file filter and about text",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.about = true; }},
+    {"--version", "", nullptr, "print zarvo-host's version and the plug-in's about text",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.version = true; }},
+    {"--help", "-h -?", nullptr, "print this help",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
+};
+
+bool IsNamed(const OptionRow& row, const std::string& name) {
+    if (name == row.name) return true;
+    const std::string aliases = std::string(" ") + row.aliases + " ";
+    return aliases.find(" " + name + " ") != std::string::npos;
+}
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& row : kOptions) {
+        if (IsNamed(row, name)) return &row;
+    }
+    return nullptr;
 }
 
 bool SetOutput(HostOptions& options, const std::string& arg, bool& outputGiven, std::string& error) {
@@ -64,66 +101,91 @@ bool SetOutput(HostOptions& options, const std::string& arg, bool& outputGiven, 
         error = "OUTPUT is an empty name";
         return false;
     }
-    if (!outputGiven) {
-        outputGiven = true;
-        options.output = arg;
-        return true;
+    if (outputGiven) {
+        error = "more than one OUTPUT: '" + options.output + "' and '" + arg + "'";
+        return false;
     }
-    error = "more than one OUTPUT: '" + options.output + "' and '" + arg + "'";
-    return false;
+    outputGiven = true;
+    options.output = arg;
+    return true;
 }
 
-// One option and its value (for those that take one).
-bool SetOption(HostOptions& options, const std::string& name, const std::string& value,
-               bool& patternGiven, std::string& error) {
-    // An empty name is a script's unset variable, never a file to use.
-    if ((name == "--plugin" || name == "--input") && value.empty()) {
-        error = name + " wants a file name, not ''";
+// One option from argv[i], with its value as the rest after '=' or as the
+// next argument.
+bool TakeOption(int argc, const char* const* argv, int& i, HostOptions& options, std::string& error) {
+    const std::string arg = argv[i];
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) {
+        error = "unknown option " + (equals == std::string::npos ? name : arg);
         return false;
     }
-    if (name == "--plugin") {
-        options.plugin = value;
-    } else if (name == "--input") {
-        options.input = value;
-    } else if (name == "--pattern") {
-        options.pattern = value;
-        patternGiven = true;
-        if (value != "bars" && value != "noise") {
-            error = "unknown pattern '" + value + "' (bars or noise)";
-            return false;
-        }
-    } else if (name == "--size") {
-        if (!ParseSize(value.c_str(), options.width, options.height)) {
-            error = "--size wants WIDTHxHEIGHT, not '" + value + "'";
-            return false;
-        }
-        options.sizeGiven = true;
-    } else if (name == "--frames") {
-        if (!ParseCount(value.c_str(), options.frames)) {
-            error = "--frames wants a count, not '" + value + "'";
-            return false;
-        }
-    } else if (name == "--quiet") {
-        options.quiet = true;
-    } else if (name == "--gui-errors") {
-        options.guiErrors = true;
-    } else if (name == "--timing") {
-        options.timing = true;
-    } else if (name == "--about") {
-        options.about = true;
-    } else if (name == "--version") {
-        options.version = true;
-    } else {
-        error = "unknown option " + name;
+    std::string value;
+    if (row->value == nullptr && equals != std::string::npos) {
+        error = name + " takes no value";
         return false;
     }
-    return true;
+    if (row->value != nullptr) {
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            error = name + " needs a value";
+            return false;
+        }
+    }
+    return row->set(options, name, value, error);
+}
+
+// The rules between options, once every argument is read.
+bool CheckCombination(const HostOptions& options, std::string& error) {
+    if (!options.input.empty() && options.patternGiven) {
+        error = "--input and --pattern exclude each other";
+    } else if (!options.input.empty() && options.sizeGiven) {
+        error = "--size is for the pattern; a YUV4MPEG2 input carries its own size";
+    } else if (!options.about && !options.version && options.output.empty()) {
+        error = "no OUTPUT file given";
+    }
+    return error.empty();
 }
 
 }  // namespace
 
+std::string HostUsage() {
+    std::string usage =
+        "usage: zarvo-host [OPTION...] [--] OUTPUT\n"
+        "\n"
+        "Exports frames through the zarvo output plug-in into OUTPUT (.zarvo, raw\n"
+        "planar 4:2:0). An existing OUTPUT is replaced. Frames come from a YUV4MPEG2\n"
+        "4:2:2 file (--input, '-' for standard input) or from a built-in moving test\n"
+        "pattern (--pattern bars or noise; the default is bars, 720x480, 300 frames).\n"
+        "OUTPUT '-' is standard output; the size to read it with is printed on\n"
+        "standard error before the first frame. NUL discards the frames.\n"
+        "\n";
+    for (const OptionRow& row : kOptions) {
+        std::string names = row.name;
+        if (row.value != nullptr) names += std::string(" ") + row.value;
+        std::string aliases = row.aliases;
+        for (size_t at = aliases.find(' '); at != std::string::npos; at = aliases.find(' ', at + 2)) {
+            aliases.replace(at, 1, ", ");
+        }
+        if (!aliases.empty()) names += ", " + aliases;
+        usage += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') + row.help + "\n";
+    }
+    usage += "  --              the next argument is OUTPUT, even if it starts with '-'\n"
+             "Options with a value take it as the next argument or after '=' (--size=64x32).\n";
+    return usage;
+}
+
+std::vector<OptionName> HostOptionNames() {
+    std::vector<OptionName> names;
+    for (const OptionRow& row : kOptions) names.push_back({row.name, row.value != nullptr});
+    return names;
+}
+
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
-    bool patternGiven = false;
     bool outputGiven = false;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
@@ -131,46 +193,13 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         // "-" alone is standard output; after "--" nothing is an option.
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             if (!SetOutput(options, arg, outputGiven, error)) return false;
-            continue;
-        }
-        if (arg == "--") {
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h" || arg == "-?") {
-            options.help = true;
-            return true;
-        }
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        std::string value;
-        if (TakesValue(name)) {
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            } else {
-                error = name + " needs a value";
-                return false;
-            }
-        } else if (equals != std::string::npos) {
-            error = IsFlag(name) ? name + " takes no value" : "unknown option " + arg;
+        } else if (!TakeOption(argc, argv, i, options, error)) {
             return false;
+        } else if (options.help) {
+            return true;  // --help answers whatever else is asked
         }
-        if (!SetOption(options, name, value, patternGiven, error)) return false;
     }
-    if (!options.input.empty() && patternGiven) {
-        error = "--input and --pattern exclude each other";
-        return false;
-    }
-    if (!options.input.empty() && options.sizeGiven) {
-        error = "--size is for the pattern; a YUV4MPEG2 input carries its own size";
-        return false;
-    }
-    if (options.about || options.version) return true;
-    if (options.output.empty()) {
-        error = "no OUTPUT file given";
-        return false;
-    }
-    return true;
+    return CheckCombination(options, error);
 }

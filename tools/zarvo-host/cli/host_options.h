@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-extern const char HostUsage[];
 
 struct HostOptions {
     std::string plugin;          // empty: zarvo.auo beside the program
@@ -14,6 +14,7 @@ struct HostOptions {
     int32_t width = 720, height = 480;
     int32_t frames = -1;         // -1: all of the input, or 300 pattern frames
     bool sizeGiven = false;
+    bool patternGiven = false;
     bool quiet = false;
     bool guiErrors = false;
     bool timing = false;          // say how much time went outside the plug-in
@@ -28,5 +29,16 @@ struct HostOptions {
 // ends the options, so that an OUTPUT may start with '-'. Returns false with
 // a one-line reason in `error` when the arguments do not make a command.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// The help text, printed from the table of options.
+std::string HostUsage();
+
+// Every option's name, and whether it takes a value: for the tests that
+// hold each row in both of its forms.
+struct OptionName {
+    std::string name;
+    bool takesValue;
+};
+std::vector<OptionName> HostOptionNames();
 
 #endif

@@ -20,6 +20,11 @@ std::wstring LastName(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
 bool IsRelativePath(const std::wstring& path) {
     if (path.empty()) return true;
     if (path[0] == L'\\' || path[0] == L'/') return false;
@@ -35,4 +40,22 @@ DeviceName ClassifyDeviceName(const std::wstring& path) {
     for (wchar_t& c : base) c = Upper(c);
     if (!IsDeviceBase(base)) return DeviceName::None;
     return base == L"NUL" && path.size() == 3 ? DeviceName::Discard : DeviceName::Device;
+}
+
+std::wstring UnixPathOnDriveZ(const std::wstring& full) {
+    std::wstring rest = full;
+    if (rest.compare(0, 4, L"\\\\?\\") == 0) rest.erase(0, 4);
+    std::wstring head = rest.substr(0, 5);
+    for (wchar_t& c : head) c = Upper(c);
+    if (head == L"UNIX\\") {
+        rest.erase(0, 4);
+    } else if (head.compare(0, 3, L"Z:\\") == 0) {
+        rest.erase(0, 2);
+    } else {
+        return std::wstring();
+    }
+    for (wchar_t& c : rest) {
+        if (c == L'\\') c = L'/';
+    }
+    return rest;
 }

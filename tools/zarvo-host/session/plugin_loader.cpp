@@ -4,22 +4,12 @@
 #include <vector>
 
 #include "tools/zarvo-host/win32/full_path.h"
+#include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
 #include "tools/zarvo-host/cli/windows_names.h"
 
 namespace {
-
-std::wstring ModulePath(HMODULE module) {
-    // Long paths do not fit MAX_PATH: grow until the name is not cut.
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return std::wstring();
-        if (n < buffer.size()) return std::wstring(buffer.data(), n);
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // The headers that tell one build of a module from another, as the file
 // holds them and as the loaded image does.
@@ -63,13 +53,7 @@ bool ModuleIsFile(HMODULE module, const std::wstring& full) {
 
 }  // namespace
 
-std::wstring ProgramPath() { return ModulePath(nullptr); }
-
-std::wstring DefaultPluginPath() {
-    const std::wstring program = ProgramPath();
-    const size_t slash = program.find_last_of(L"\\/");
-    return (slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1)) + L"zarvo.auo";
-}
+std::wstring DefaultPluginPath() { return FolderOf(ProgramPath()) + L"\\zarvo.auo"; }
 
 bool ResolvePluginPath(const std::wstring& path, std::wstring& full, std::string& error) {
     full = FullPathOf(path);
@@ -82,7 +66,7 @@ bool ResolvePluginPath(const std::wstring& path, std::wstring& full, std::string
         error = ExplainWindowsError(GetLastError());
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (IsFolder(full)) {
         error = "a folder, not a plug-in file";
         return false;
     }
@@ -112,8 +96,7 @@ HMODULE LoadPlugin(const std::wstring& full, std::string& error) {
 
 bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::string& error) {
     plugin.name = Utf8FromWide(full);
-    const size_t slash = full.find_last_of(L"\\/");
-    plugin.fileName = Utf8FromWide(slash == std::wstring::npos ? full : full.substr(slash + 1));
+    plugin.fileName = Utf8FromWide(LastName(full));
     plugin.module = LoadPlugin(full, error);
     if (plugin.module == nullptr) {
         error = "cannot load the plug-in " + plugin.name + ": " + error;

@@ -9,9 +9,6 @@
 
 #include "plugin/output_plugin_table.h"
 
-// This program's own full path.
-std::wstring ProgramPath();
-
 // zarvo.auo in the program's own folder.
 std::wstring DefaultPluginPath();
 

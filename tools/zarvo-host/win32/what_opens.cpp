@@ -102,21 +102,8 @@ std::string UnixPathOf(const std::wstring& path) {
     if (full.empty()) return "";
     const std::string unixName = WineUnixName(full);
     if (!unixName.empty()) return unixName;
-    // Wine names nothing under a missing folder; its drive Z: is the root,
-    // and \\?\unix\ a Unix path.
-    std::wstring rest = full;
-    if (rest.compare(0, 4, L"\\\\?\\") == 0) rest.erase(0, 4);
-    if (_wcsnicmp(rest.c_str(), L"unix\\", 5) == 0) {
-        rest.erase(0, 4);
-    } else if (_wcsnicmp(rest.c_str(), L"Z:\\", 3) == 0) {
-        rest.erase(0, 2);
-    } else {
-        return "";
-    }
-    for (wchar_t& c : rest) {
-        if (c == L'\\') c = L'/';
-    }
-    return Utf8FromWide(rest);
+    // Wine names nothing under a missing folder.
+    return Utf8FromWide(UnixPathOnDriveZ(full));
 }
 
 OpenTarget WhatNameOpens(const std::wstring& name) {
@@ -137,6 +124,8 @@ OpenTarget WhatNameOpens(const std::wstring& name) {
     if (!target.full.empty()) FillFromWindows(target);
     return target;
 }
+
+bool IsFolder(const std::wstring& name) { return WhatNameOpens(name).kind == TargetKind::Folder; }
 
 OpenTarget WhatStandardHandleIs(DWORD which) {
     OpenTarget target;
@@ -170,7 +159,7 @@ std::string WhyNotOpened(const std::wstring& path, DWORD error) {
     const OpenTarget target = WhatNameOpens(path);
     if (target.kind == TargetKind::Folder) return "it is a folder";
     const std::wstring full = FullPathOf(path);
-    const std::wstring folder = full.substr(0, full.find_last_of(L"\\/"));
+    const std::wstring folder = FolderOf(full);
     switch (target.kind == TargetKind::Missing ? target.missingWhy : MissingWhy::None) {
     case MissingWhy::NotAFolder: return "a file is in the way: a name on the way to it is a file, not a folder";
     case MissingWhy::NameTooLong: return "the name is too long: the file system takes names of up to 255 bytes";

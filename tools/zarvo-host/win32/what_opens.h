@@ -44,6 +44,7 @@ struct OpenTarget {
 };
 
 OpenTarget WhatNameOpens(const std::wstring& name);
+bool IsFolder(const std::wstring& name);
 // STD_INPUT_HANDLE or STD_OUTPUT_HANDLE, as this process has it.
 OpenTarget WhatStandardHandleIs(DWORD which);
 
