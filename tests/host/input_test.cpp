@@ -10,6 +10,7 @@
 #include "tools/zarvo-host/input/frame_source.h"
 #include "tools/zarvo-host/input/test_pattern.h"
 #include "tools/zarvo-host/input/y4m_reader.h"
+#include "tools/zarvo-host/input/yuy2_packing.h"
 
 namespace {
 
@@ -55,6 +56,36 @@ TEST(Yuy2Packing, WideRowsMatchPairByPair) {
         }
         EXPECT_EQ(out.back(), 0xEE) << "width " << width << ": written past the frame";
     }
+}
+
+// Each routine of the pair against the plain one, across rows that end
+// inside and past the SSE2 step of 8 pairs, with guard bytes after the row
+// and sources that end where their memory ends.
+TEST(Yuy2Packing, EveryRoutineMatchesThePlainOne) {
+    const std::pair<const char*, PackRowCall> routines[] = {{"plain", kRowPackers.plain}, {"sse2", kRowPackers.sse2}};
+    for (const auto& routine : routines) {
+        if (routine.second == nullptr) continue;
+        for (ptrdiff_t pairs = 0; pairs <= 41; ++pairs) {
+            std::vector<uint8_t> y(2 * pairs), cb(pairs), cr(pairs);
+            for (ptrdiff_t i = 0; i < 2 * pairs; ++i) y[i] = static_cast<uint8_t>(i * 7 + 1);
+            for (ptrdiff_t i = 0; i < pairs; ++i) {
+                cb[i] = static_cast<uint8_t>(i * 11 + 3);
+                cr[i] = static_cast<uint8_t>(i * 13 + 5);
+            }
+            std::vector<uint8_t> expected(4 * pairs + 16, 0xEE), got(4 * pairs + 16, 0xEE);
+            kRowPackers.plain(y.data(), cb.data(), cr.data(), pairs, expected.data());
+            routine.second(y.data(), cb.data(), cr.data(), pairs, got.data());
+            EXPECT_EQ(got, expected) << routine.first << ", " << pairs << " pairs";
+            for (ptrdiff_t m = 0; m < pairs; ++m) {
+                ASSERT_EQ(expected[4 * m + 1], cb[m]) << "the plain routine, pair " << m;
+            }
+            EXPECT_EQ(std::vector<uint8_t>(got.end() - 16, got.end()), std::vector<uint8_t>(16, 0xEE))
+                << routine.first << " wrote past the row of " << pairs << " pairs";
+        }
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_NE(kRowPackers.sse2, nullptr) << "x86 builds carry the SSE2 routine";
+#endif
 }
 
 TEST(Y4mReader, ReadsFramesUntilTheEnd) {

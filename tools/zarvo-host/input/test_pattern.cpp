@@ -35,9 +35,9 @@ void SetPair(uint8_t* p, Colour c) {
     p[3] = c.cr;
 }
 
-std::vector<uint8_t> Row(int32_t width, Colour c) {
+std::vector<uint8_t> Row(ptrdiff_t width, Colour c) {
     std::vector<uint8_t> row(static_cast<size_t>(width) * 2);
-    for (int32_t x = 0; x + 1 < width; x += 2) SetPair(&row[2 * x], c);
+    for (ptrdiff_t x = 0; x + 1 < width; x += 2) SetPair(&row[2 * x], c);
     return row;
 }
 
@@ -61,9 +61,9 @@ TestPattern::TestPattern(const std::string& name, int32_t width, int32_t height)
         return;
     }
     pixels_.resize(frameBytes_);
-    barsRow_.resize(frameBytes_ / std::max(1, height));
-    for (int32_t x = 0; x + 1 < width; x += 2) {
-        SetPair(&barsRow_[2 * x], kBars[static_cast<int64_t>(x) * 7 / width]);
+    barsRow_.resize(frameBytes_ / std::max<ptrdiff_t>(1, height_));
+    for (ptrdiff_t x = 0; x + 1 < width_; x += 2) {
+        SetPair(&barsRow_[2 * x], kBars[static_cast<int64_t>(x) * 7 / width_]);
     }
     blackRow_ = Row(width, kBlack);
     whiteRow_ = Row(width, kWhite);
@@ -78,8 +78,8 @@ const uint8_t* TestPattern::Frame(int32_t index) {
     return pixels_.data();
 }
 
-TestPattern::Rect TestPattern::Clip(int32_t x, int32_t y, int32_t w, int32_t h) const {
-    Rect r{std::max(0, x), std::max(0, y), std::min(width_, x + w), std::min(height_, y + h)};
+TestPattern::Rect TestPattern::Clip(ptrdiff_t x, ptrdiff_t y, ptrdiff_t w, ptrdiff_t h) const {
+    Rect r{std::max<ptrdiff_t>(0, x), std::max<ptrdiff_t>(0, y), std::min(width_, x + w), std::min(height_, y + h)};
     r.x0 &= ~1;
     r.x1 = std::min(width_, (r.x1 + 1) & ~1);
     if (r.x1 < r.x0) r.x1 = r.x0;
@@ -88,11 +88,10 @@ TestPattern::Rect TestPattern::Clip(int32_t x, int32_t y, int32_t w, int32_t h) 
 }
 
 void TestPattern::PaintBackground(Rect r) {
-    const int32_t barsHeight = height_ * 3 / 4;
-    for (int32_t y = r.y0; y < r.y1; ++y) {
+    const ptrdiff_t barsHeight = height_ * 3 / 4;
+    for (ptrdiff_t y = r.y0; y < r.y1; ++y) {
         const std::vector<uint8_t>& row = y < barsHeight ? barsRow_ : blackRow_;
-        std::memcpy(&pixels_[(static_cast<size_t>(y) * width_ + r.x0) * 2], &row[2 * r.x0],
-                    2 * static_cast<size_t>(r.x1 - r.x0));
+        std::memcpy(&pixels_[(y * width_ + r.x0) * 2], &row[2 * r.x0], 2 * static_cast<size_t>(r.x1 - r.x0));
     }
 }
 
@@ -100,14 +99,13 @@ void TestPattern::PaintBackground(Rect r) {
 // `remember` says so (a rectangle inside one remembered already is not).
 void TestPattern::FillRect(Rect r, const std::vector<uint8_t>& row, bool remember) {
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
-    for (int32_t y = r.y0; y < r.y1; ++y) {
-        std::memcpy(&pixels_[(static_cast<size_t>(y) * width_ + r.x0) * 2], &row[2 * r.x0],
-                    2 * static_cast<size_t>(r.x1 - r.x0));
+    for (ptrdiff_t y = r.y0; y < r.y1; ++y) {
+        std::memcpy(&pixels_[(y * width_ + r.x0) * 2], &row[2 * r.x0], 2 * static_cast<size_t>(r.x1 - r.x0));
     }
     if (remember) drawn_.push_back(r);
 }
 
-void TestPattern::DrawNumber(int32_t value, int32_t x, int32_t y, int32_t scale) {
+void TestPattern::DrawNumber(int32_t value, ptrdiff_t x, ptrdiff_t y, ptrdiff_t scale) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", value);
     FillRect(Clip(x - scale, y - scale, (4 * n + 1) * scale, 7 * scale), blackRow_, true);
@@ -135,11 +133,11 @@ void TestPattern::DrawBars(int32_t index) {
     }
     drawn_.clear();
     // A white box crossing the bottom strip once every two seconds at 25 fps.
-    const int32_t strip = height_ * 3 / 4;
-    const int32_t box = std::max<int32_t>(2, (height_ - strip) / 2) & ~1;
-    const int32_t travel = std::max<int32_t>(1, width_ - box);
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(index % 50) * travel / 49);
+    const ptrdiff_t strip = height_ * 3 / 4;
+    const ptrdiff_t box = std::max<ptrdiff_t>(2, (height_ - strip) / 2) & ~1;
+    const ptrdiff_t travel = std::max<ptrdiff_t>(1, width_ - box);
+    const ptrdiff_t x = static_cast<ptrdiff_t>(static_cast<int64_t>(index % 50) * travel / 49);
     FillRect(Clip(x & ~1, strip + (height_ - strip - box) / 2, box, box), whiteRow_, true);
-    const int32_t scale = std::max<int32_t>(1, height_ / 40);
+    const ptrdiff_t scale = std::max<ptrdiff_t>(1, height_ / 40);
     DrawNumber(index, 2 * scale, 2 * scale, scale);
 }

@@ -3,6 +3,7 @@
 #ifndef ZARVO_TOOLS_HOST_TEST_PATTERN_H
 #define ZARVO_TOOLS_HOST_TEST_PATTERN_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,17 +23,17 @@ public:
 
 private:
     struct Rect {
-        int32_t x0, y0, x1, y1;  // clipped, x0 and x1 even
+        ptrdiff_t x0, y0, x1, y1;  // clipped, x0 and x1 even
     };
 
     void DrawBars(int32_t index);
     void PaintBackground(Rect r);
-    Rect Clip(int32_t x, int32_t y, int32_t w, int32_t h) const;
+    Rect Clip(ptrdiff_t x, ptrdiff_t y, ptrdiff_t w, ptrdiff_t h) const;
     void FillRect(Rect r, const std::vector<uint8_t>& row, bool remember);
-    void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t scale);
+    void DrawNumber(int32_t value, ptrdiff_t x, ptrdiff_t y, ptrdiff_t scale);
 
     bool noise_;
-    int32_t width_, height_;
+    ptrdiff_t width_, height_;
     size_t frameBytes_;
     std::vector<uint8_t> pixels_;  // bars: the frame; noise: the random bytes
     // One row each of the bars, of black, and of the white that moves.

@@ -1,75 +1,11 @@
 #include "tools/zarvo-host/input/y4m_reader.h"
 
 #include <cstdint>
-#if defined(__SSE2__) || defined(__i386__)
-#include <emmintrin.h>
-#endif
 #include <new>
 #include <sstream>
 
 #include "convert/frame_converters.h"
-
-namespace {
-
-void PackRowPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t from, int32_t pairs,
-                  uint8_t* out) {
-    for (int32_t m = from; m < pairs; ++m) {
-        out[4 * m] = y[2 * m];
-        out[4 * m + 1] = cb[m];
-        out[4 * m + 2] = y[2 * m + 1];
-        out[4 * m + 3] = cr[m];
-    }
-}
-
-// Reading a stream is mostly this packing; 16 pixels at a time it costs a
-// third of the byte loop, which keeps zarvo-host as fast as the tools it
-// sits between. Every x86-64 processor has SSE2; a 32-bit one is asked.
-#if defined(__SSE2__) || defined(__i386__)
-#define ZARVO_PACK_SSE2 1
-#if !defined(__SSE2__)
-__attribute__((target("sse2")))
-#endif
-void PackRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t pairs, uint8_t* out) {
-    int32_t m = 0;
-    for (; m + 8 <= pairs; m += 8) {
-        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * m));
-        const __m128i chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + m)),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + m)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * m), _mm_unpacklo_epi8(luma, chroma));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * m + 16), _mm_unpackhi_epi8(luma, chroma));
-    }
-    PackRowPlain(y, cb, cr, m, pairs, out);
-}
-
-bool HasSse2() {
-#if defined(__SSE2__)
-    return true;
-#else
-    static const bool has = __builtin_cpu_supports("sse2");
-    return has;
-#endif
-}
-#endif
-
-}  // namespace
-
-void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
-                         int32_t width, int32_t height, uint8_t* yuy2) {
-    const int32_t pairs = width / 2;
-    for (int32_t row = 0; row < height; ++row) {
-        const uint8_t* yRow = y + static_cast<size_t>(row) * width;
-        const uint8_t* cbRow = cb + static_cast<size_t>(row) * pairs;
-        const uint8_t* crRow = cr + static_cast<size_t>(row) * pairs;
-        uint8_t* out = yuy2 + static_cast<size_t>(row) * 2 * width;
-#if defined(ZARVO_PACK_SSE2)
-        if (HasSse2()) {
-            PackRowSse2(yRow, cbRow, crRow, pairs, out);
-            continue;
-        }
-#endif
-        PackRowPlain(yRow, cbRow, crRow, 0, pairs, out);
-    }
-}
+#include "tools/zarvo-host/input/yuy2_packing.h"
 
 Y4mReader::LineResult Y4mReader::ReadLine(std::string& line) {
     line.clear();
@@ -101,26 +37,23 @@ bool ParseSide(const std::string& text, int32_t& side) {
 
 }  // namespace
 
-bool Y4mReader::Open(FILE* stream, std::string& error) {
-    stream_ = stream;
-    std::string header;
+bool Y4mReader::ReadHeaderLine(std::string& header, std::string& error) {
     const LineResult line = ReadLine(header);
     if (header.compare(0, 10, "YUV4MPEG2 ") != 0) {
         error = "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line)";
-        return false;
-    }
-    if (line == LineTooLong) {
+    } else if (line == LineTooLong) {
         error = "YUV4MPEG2 header line longer than " + std::to_string(kMaxLine) + " bytes";
-        return false;
-    }
-    if (line == StreamEnded) {
+    } else if (line == StreamEnded) {
         error = "YUV4MPEG2 header line has no end";
-        return false;
     }
+    return error.empty();
+}
+
+bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, std::string& error) {
     std::istringstream fields(header.substr(10));
     std::string field;
     // Without a C field the stream is 4:2:0.
-    std::string colourSpace = "420jpeg";
+    colourSpace = "420jpeg";
     while (fields >> field) {
         const char* value = field.c_str() + 1;
         switch (field[0]) {
@@ -135,23 +68,29 @@ bool Y4mReader::Open(FILE* stream, std::string& error) {
         default: break;  // frame rate, interlacing, aspect, extensions
         }
     }
+    return true;
+}
+
+bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) const {
+    const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
     if (width_ <= 0 || height_ <= 0) {
         error = "YUV4MPEG2 header has no usable W and H";
-        return false;
-    }
-    // A header alone must not make the host reserve gigabytes.
-    if (width_ > kMaxSide || height_ > kMaxSide) {
-        error = "YUV4MPEG2 frame " + std::to_string(width_) + "x" + std::to_string(height_) +
-                " is larger than " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
-        return false;
-    }
-    if (colourSpace != "422") {
-        error = "YUV4MPEG2 colour space C" + colourSpace +
-                " is not 4:2:2 (C422); convert with ffmpeg -pix_fmt yuv422p";
-        return false;
-    }
-    if (width_ % 2 != 0) {
+    } else if (width_ > kMaxSide || height_ > kMaxSide) {
+        // A header alone must not make the host reserve gigabytes.
+        error = "YUV4MPEG2 frame " + size + " is larger than " + std::to_string(kMaxSide) + "x" +
+                std::to_string(kMaxSide);
+    } else if (colourSpace != "422") {
+        error = "YUV4MPEG2 colour space C" + colourSpace + " is not 4:2:2 (C422); convert with ffmpeg -pix_fmt yuv422p";
+    } else if (width_ % 2 != 0) {
         error = "YUV4MPEG2 4:2:2 width " + std::to_string(width_) + " is odd";
+    }
+    return error.empty();
+}
+
+bool Y4mReader::Open(FILE* stream, std::string& error) {
+    stream_ = stream;
+    std::string header, colourSpace;
+    if (!ReadHeaderLine(header, error) || !ReadFields(header, colourSpace, error) || !CheckFormat(colourSpace, error)) {
         return false;
     }
     try {

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-// Packs one planar 4:2:2 frame (Y, then Cb and Cr at half width) into YUY2.
-void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
-                         int32_t width, int32_t height, uint8_t* yuy2);
-
 class Y4mReader {
 public:
     enum Result { Frame, End, Error };
@@ -35,6 +31,9 @@ public:
 private:
     enum LineResult { LineRead, LineTooLong, StreamEnded };
     LineResult ReadLine(std::string& line);
+    bool ReadHeaderLine(std::string& header, std::string& error);
+    bool ReadFields(const std::string& header, std::string& colourSpace, std::string& error);
+    bool CheckFormat(const std::string& colourSpace, std::string& error) const;
 
     FILE* stream_ = nullptr;
     int32_t width_ = 0, height_ = 0;

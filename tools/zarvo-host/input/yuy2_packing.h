@@ -1,0 +1,28 @@
+// Packing planar 4:2:2 (Y, then Cb and Cr at half width) into YUY2, the way
+// the host delivers frames: reading a stream is mostly this. A plain row
+// routine and an SSE2 one beside it, as the converters are, the one to use
+// picked once.
+#ifndef ZARVO_TOOLS_HOST_INPUT_YUY2_PACKING_H
+#define ZARVO_TOOLS_HOST_INPUT_YUY2_PACKING_H
+
+#include <cstddef>
+#include <cstdint>
+
+// One row: `pairs` pixel pairs from y (2 * pairs bytes), cb and cr (pairs
+// bytes each) into out (4 * pairs bytes). Writes nothing past the row.
+typedef void (*PackRowCall)(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, ptrdiff_t pairs, uint8_t* out);
+
+struct RowPackers {
+    PackRowCall plain;  // the reference
+    PackRowCall sse2;   // nullptr where it is not built
+};
+extern const RowPackers kRowPackers;
+
+// SSE2 where this processor has it, else the plain routine; asked once.
+PackRowCall ChosenRowPacker();
+
+// A whole frame, row by row, through the chosen routine.
+void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width, int32_t height,
+                         uint8_t* yuy2);
+
+#endif
