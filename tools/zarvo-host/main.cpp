@@ -18,27 +18,33 @@
 #include "plugin/cpu_probe.h"
 #include "plugin/output_plugin_table.h"
 #include "plugin/zarvo_version.h"
-#include "tools/zarvo-host/win32/closed_streams.h"
-#include "tools/zarvo-host/session/error_boxes.h"
 #include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/cli/export_report.h"
-#include "tools/zarvo-host/session/export_session.h"
-#include "tools/zarvo-host/input/frame_source.h"
 #include "tools/zarvo-host/cli/host_options.h"
-#include "tools/zarvo-host/win32/input_file.h"
-#include "tools/zarvo-host/win32/interrupt.h"
-#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/cli/status_lines.h"
+#include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/session/output_checks.h"
 #include "tools/zarvo-host/session/plugin_loader.h"
 #include "tools/zarvo-host/session/plugin_output.h"
+#include "tools/zarvo-host/win32/closed_streams.h"
+#include "tools/zarvo-host/win32/input_file.h"
+#include "tools/zarvo-host/win32/interrupt.h"
+#include "tools/zarvo-host/win32/linux_calls.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 
 namespace {
 
-int Fail(const std::string& message, int status = kExitFailure) {
-    std::fprintf(stderr, "zarvo-host: %s\n", message.c_str());
-    std::fflush(stderr);
-    return status;
+// What stops the program before or instead of an export: the message, and
+// the exit status.
+struct Stop {
+    std::string message;
+    int status = kExitFailure;
+};
+
+int Fail(const Stop& stop) {
+    StandardErrorLines().Say(stop.message);
+    return stop.status;
 }
 
 void PrintAbout(const OutputPluginTable* table) {
@@ -54,28 +60,72 @@ void PrintAbout(const OutputPluginTable* table) {
     std::printf("%s\n", ConverterLine(ProbeMmx()).c_str());
 }
 
-// The pattern's frame, one block of under 2 GiB, and the plug-in's
-// converted one beside it, must fit a 32-bit process; a size that cannot is
-// refused as a usage error.
-std::string RefusePatternSize(const HostOptions& options) {
-    const int64_t packed = PackedFrameBytes(options.width, options.height);
-    const int64_t planar = PlanarFrameBytes(options.width, options.height);
-    if (packed < (int64_t{1} << 31) && packed + planar < (int64_t{1} << 32)) return "";
-    return "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-           ": a frame needs " + std::to_string(packed) + " bytes, and the plug-in " + std::to_string(planar) +
-           " more; no 32-bit process can hold that";
+// What --help, --about and --version printed must have reached standard
+// output: a full disk or a closed reader is a failure, not silence.
+int FinishStandardOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitExported;
+    const int error = errno;
+    return Fail({std::string("cannot write standard output: ") + (error == ENOSPC ? "disk full" : std::strerror(error))});
 }
 
-// What zarvo-host refuses before it opens anything: a message, or "".
-std::string Refuse(const HostOptions& options, const std::wstring& pluginPath, CheckedOutput& output) {
-    if (options.input.empty()) {
-        const std::string refusal = RefusePatternSize(options);
-        if (!refusal.empty()) return refusal;
+// The width of the terminal standard error draws on; 80 when unknown.
+int TerminalColumns() {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    // Under Wine the Unix terminal knows its width; Wine's console may not.
+    const int unixColumns = LinuxTerminalColumns(err);
+    if (unixColumns > 0) return unixColumns;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(err, &info)) return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
+// The command line, as it was typed, into options.
+bool ReadOptions(int argc, wchar_t** wideArgv, HostOptions& options, Stop& stop) {
+    stop = Stop{"", kExitUsage};
+    if (!CheckCommandLineLocale(stop.message)) return false;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(wideArgv[i]));
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    if (ParseHostOptions(static_cast<int>(argv.size()), argv.data(), options, stop.message)) return true;
+    stop.message += " (zarvo-host --help shows the usage)";
+    return false;
+}
+
+bool FindPlugin(const HostOptions& options, std::wstring& pluginPath, Stop& stop) {
+    stop = Stop{"", kExitUsage};
+    const std::wstring named = options.plugin.empty() ? DefaultPluginPath() : WideFromUtf8(options.plugin);
+    if (!options.plugin.empty() && !CheckName("--plugin", named, stop.message)) {
+        stop.status = kExitUsage;
+        return false;
     }
-    const std::string refusal =
-        RefuseNames({WideFromUtf8(options.output), WideFromUtf8(options.input), pluginPath}, output);
+    std::string error;
+    if (ResolvePluginPath(named, pluginPath, error)) return true;
+    stop = Stop{CannotLoadPlugin(Utf8FromWide(named), error), kExitFailure};
+    return false;
+}
+
+// The pattern's frame, one block of under 2 GiB, and the plug-in's
+// converted one beside it, must fit a 32-bit process.
+bool CheckPatternSize(const HostOptions& options, std::string& error) {
+    const int64_t packed = PackedFrameBytes(options.width, options.height);
+    const int64_t planar = PlanarFrameBytes(options.width, options.height);
+    if (packed < (int64_t{1} << 31) && packed + planar < (int64_t{1} << 32)) return true;
+    error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) + ": a frame needs " +
+            std::to_string(packed) + " bytes, and the plug-in " + std::to_string(planar) +
+            " more; no 32-bit process can hold that";
+    return false;
+}
+
+// What zarvo-host refuses before it opens anything.
+bool CheckExport(const HostOptions& options, const std::wstring& pluginPath, CheckedOutput& output, Stop& stop) {
+    stop = Stop{"", kExitUsage};
+    if (options.input.empty() && !CheckPatternSize(options, stop.message)) return false;
+    if (!CheckNames({WideFromUtf8(options.output), WideFromUtf8(options.input), pluginPath}, output, stop.message)) {
+        return false;
+    }
     if (options.output == "-") output.ansi = kStdoutName;
-    return refusal;
+    return true;
 }
 
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::string& error) {
@@ -98,88 +148,22 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::st
     return frames;
 }
 
-// What --help, --about and --version printed must have reached standard
-// output: a full disk or a closed reader is a failure, not silence.
-int FinishStandardOutput() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitExported;
-    const int error = errno;
-    return Fail(std::string("cannot write standard output: ") + (error == ENOSPC ? "disk full" : std::strerror(error)));
-}
-
-// The width of the terminal standard error draws on; 80 when unknown.
-int TerminalColumns() {
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    // Under Wine the Unix terminal knows its width; Wine's console may not.
-    const int unixColumns = LinuxTerminalColumns(err);
-    if (unixColumns > 0) return unixColumns;
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(err, &info)) return info.srWindow.Right - info.srWindow.Left + 1;
-    return 80;
-}
-
-std::vector<std::string> Utf8Arguments(int argc, wchar_t** wideArgv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(wideArgv[i]));
-    return args;
-}
-
-int Run(int argc, wchar_t** wideArgv) {
-    // Plain LF line ends: the output is mostly read on the Linux side of Wine
-    // or by scripts.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    const std::vector<std::string> args = Utf8Arguments(argc, wideArgv);
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-
-    HostOptions options;
-    std::string error;
-    const std::string localeRefusal = RefuseCommandLineLocale();
-    if (!localeRefusal.empty()) return Fail(localeRefusal, kExitUsage);
-    if (!ParseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error)) {
-        return Fail(error + " (zarvo-host --help shows the usage)", kExitUsage);
-    }
-    if (options.help) {
-        std::fputs(HostUsage().c_str(), stdout);
-        return FinishStandardOutput();
-    }
-    if (options.version) std::printf("zarvo-host %s\n", ZARVO_VERSION);
-
-    std::wstring pluginPath;
-    const std::wstring pluginOption = options.plugin.empty() ? DefaultPluginPath() : WideFromUtf8(options.plugin);
-    if (!options.plugin.empty()) {
-        const std::string refusal = RefuseName("--plugin", pluginOption);
-        if (!refusal.empty()) return Fail(refusal, kExitUsage);
-    }
-    if (!ResolvePluginPath(pluginOption, pluginPath, error)) {
-        return Fail("cannot load the plug-in " + Utf8FromWide(pluginOption) + ": " + error);
-    }
-    const bool exporting = !options.about && !options.version;
-    CheckedOutput output;
-    if (exporting) {
-        const std::string refusal = Refuse(options, pluginPath, output);
-        if (!refusal.empty()) return Fail(refusal, kExitUsage);
-    }
-
-    LoadedPlugin plugin;
-    if (!LoadOutputPlugin(pluginPath, plugin, error)) return Fail(error);
+// --about and --version: the plug-in's texts.
+int Describe(const HostOptions& options, const LoadedPlugin& plugin) {
     if (options.version) {
         std::printf("%s\n%s\n", Utf8FromShiftJis(plugin.table->information).c_str(),
                     ConverterLine(ProbeMmx()).c_str());
-        return FinishStandardOutput();
-    }
-    if (options.about) {
+    } else {
         PrintAbout(plugin.table);
-        return FinishStandardOutput();
     }
-    if (plugin.table->outputEntry == nullptr) return Fail(plugin.name + " has no output entry in its table");
-    if (!RedirectErrorBoxes(plugin.module, options.guiErrors, error)) {
-        return Fail(plugin.name + " cannot be driven: " + error);
-    }
+    return FinishStandardOutput();
+}
 
+int Export(const HostOptions& options, const LoadedPlugin& plugin, const CheckedOutput& output) {
+    if (plugin.table->outputEntry == nullptr) return Fail({plugin.name + " has no output entry in its table"});
+    std::string error;
     const std::unique_ptr<FrameSource> source = OpenFrameSource(options, error);
-    if (source == nullptr) return Fail(error);
-
+    if (source == nullptr) return Fail({error});
     ExportJob job;
     job.table = plugin.table;
     job.plugin = plugin.module;
@@ -189,29 +173,54 @@ int Run(int argc, wchar_t** wideArgv) {
     job.outputPath = output.ansi;
     job.outputFifo = output.fifoPath;
     job.input = options.input;
+    job.guiErrors = options.guiErrors;
     job.liveProgress = !options.quiet && _isatty(_fileno(stderr));
     job.columns = TerminalColumns();
     job.timing = options.timing;
     ExportSession session(job);
-    if (!session.Run(error)) return Fail(error);
+    if (!session.Run(error)) return Fail({error});
     const int status = session.Report();
     // One summary, and 130 whenever a Ctrl-C came, even after it was made.
     return Interrupted() ? kExitInterrupted : status;
 }
 
+int Run(int argc, wchar_t** wideArgv) {
+    // Plain LF line ends: the output is mostly read on the Linux side of Wine
+    // or by scripts.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    HostOptions options;
+    Stop stop;
+    if (!ReadOptions(argc, wideArgv, options, stop)) return Fail(stop);
+    if (options.help) {
+        std::fputs(HostUsage().c_str(), stdout);
+        return FinishStandardOutput();
+    }
+    if (options.version) std::printf("zarvo-host %s\n", ZARVO_VERSION);
+    std::wstring pluginPath;
+    if (!FindPlugin(options, pluginPath, stop)) return Fail(stop);
+    const bool exporting = !options.about && !options.version;
+    CheckedOutput output;
+    if (exporting && !CheckExport(options, pluginPath, output, stop)) return Fail(stop);
+    LoadedPlugin plugin;
+    std::string error;
+    if (!LoadOutputPlugin(pluginPath, plugin, error)) return Fail({error});
+    return exporting ? Export(options, plugin, output) : Describe(options, plugin);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    InstallInterruptHandler();
+    SetConsoleCtrlHandler(&ExportSession::OnConsoleControl, TRUE);
     SilenceStandardErrorIfClosed();
     // Nothing escapes as an exception: one line, and a failure status.
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        return Fail("not enough memory");
+        return Fail({"not enough memory"});
     } catch (const std::exception& e) {
-        return Fail(std::string("unexpected failure: ") + e.what());
+        return Fail({std::string("unexpected failure: ") + e.what()});
     } catch (...) {
-        return Fail("unexpected failure");
+        return Fail({"unexpected failure"});
     }
 }

@@ -22,8 +22,8 @@ std::string Fit(const std::string& text, int columns) {
 
 }  // namespace
 
-ProgressMeter::ProgressMeter(FILE* out, bool live, int32_t total, int columns)
-    : out_(out), live_(live), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
+ProgressMeter::ProgressMeter(StatusLines& lines, bool live, int32_t total, int columns)
+    : lines_(lines), live_(live), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
 
 double ProgressMeter::Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -58,17 +58,13 @@ void ProgressMeter::Update(int32_t frames, double fraction) {
     // Redrawing costs a write; ten times a second is smooth enough.
     if (lastDraw_ >= 0 && now - lastDraw_ < 0.1) return;
     lastDraw_ = now;
-    const std::string line = Line(frames, total_, fraction, now, columns_);
-    const size_t pad = lastWidth_ > line.size() ? lastWidth_ - line.size() : 0;
-    std::fprintf(out_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
-    std::fflush(out_);
-    lastWidth_ = line.size();
+    lines_.Bar(Line(frames, total_, fraction, now, columns_));
 }
 
 void ProgressMeter::Finish(int32_t frames, const std::string& outcome) {
     const double seconds = Seconds();
-    if (live_ && lastWidth_ > 0) std::fprintf(out_, "\r%s\r", std::string(lastWidth_, ' ').c_str());
-    std::fprintf(out_, "%s: %d frames in %.2f s (%.1f fps)\n", outcome.c_str(), frames, seconds,
-                 seconds > 0 ? frames / seconds : 0.0);
-    std::fflush(out_);
+    char text[64];
+    std::snprintf(text, sizeof text, ": %d frames in %.2f s (%.1f fps)", frames, seconds,
+                  seconds > 0 ? frames / seconds : 0.0);
+    lines_.Line(outcome + text);
 }

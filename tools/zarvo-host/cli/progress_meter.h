@@ -1,5 +1,5 @@
-// The export's progress on standard error: a bar redrawn in place on a
-// terminal, or a single summary line at the end.
+// The export's progress: a bar redrawn in place on a terminal, and the
+// summary line at the end, both through the status lines.
 #ifndef ZARVO_TOOLS_HOST_PROGRESS_METER_H
 #define ZARVO_TOOLS_HOST_PROGRESS_METER_H
 
@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/zarvo-host/cli/status_lines.h"
+
 class ProgressMeter {
 public:
     // `live`: draw the bar as frames go, on a terminal `columns` wide.
     // `total` < 0 when the count is not known ahead (a stream); `fraction`
     // then estimates how far it is.
-    ProgressMeter(FILE* out, bool live, int32_t total, int columns = 80);
+    ProgressMeter(StatusLines& lines, bool live, int32_t total, int columns = 80);
 
     // `frames` handed to the plug-in so far; `fraction` 0..1, or < 0 unknown.
     void Update(int32_t frames, double fraction = -1);
@@ -27,13 +29,12 @@ public:
 private:
     double Seconds() const;
 
-    FILE* out_;
+    StatusLines& lines_;
     bool live_;
     int32_t total_;
     int columns_;
     std::chrono::steady_clock::time_point start_;
     double lastDraw_ = -1;
-    size_t lastWidth_ = 0;
 };
 
 #endif

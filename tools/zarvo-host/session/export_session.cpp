@@ -4,12 +4,13 @@
 
 #include "convert/frame_converters.h"
 #include "plugin/cpu_probe.h"
+#include "tools/zarvo-host/cli/status_lines.h"
+#include "tools/zarvo-host/cli/windows_names.h"
+#include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/interrupt.h"
 #include "tools/zarvo-host/win32/what_opens.h"
-#include "tools/zarvo-host/session/plugin_output.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
-#include "tools/zarvo-host/cli/windows_names.h"
 
 namespace {
 
@@ -18,52 +19,6 @@ int64_t Ticks() {
     QueryPerformanceCounter(&now);
     return now.QuadPart;
 }
-
-}  // namespace
-
-ExportSession* ExportSession::active_ = nullptr;
-
-ExportSession::ExportSession(const ExportJob& job)
-    : job_(job), meter_(stderr, job.liveProgress, job.source->knownTotal(), job.columns) {}
-
-ExportSession::~ExportSession() {
-    if (active_ == this) active_ = nullptr;
-}
-
-int32_t ZARVO_CDECL ExportSession::AbortRequested() { return Interrupted() ? 1 : 0; }
-
-int32_t ZARVO_CDECL ExportSession::ReportProgress(int32_t current, int32_t) {
-    active_->meter_.Update(current, active_->job_.source->inputFraction());
-    return 0;
-}
-
-void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
-    ExportSession& session = *active_;
-    if (fourCc != Yuy2FourCc) return nullptr;
-    FrameSource& source = *session.job_.source;
-    const int64_t start = Ticks();
-    if (source.waitsOnInput()) BeginInputWait();
-    const uint8_t* frame = source.Frame(index);
-    if (source.waitsOnInput()) EndInputWait();
-    session.request_.frameCount = source.frameCount();
-    session.ticksInHost_ += Ticks() - start;
-    if (frame != nullptr) session.fetched_ = index + 1;
-    session.meter_.Update(session.fetched_, source.inputFraction());
-    return const_cast<uint8_t*>(frame);
-}
-
-void ExportSession::OutputOpened() {
-    const ExportJob& job = active_->job_;
-    if (job.output != "-") return;
-    // The stream carries no size: the reader is told it before the first
-    // frame.
-    std::fprintf(stderr, "%dx%d yuv420p\n", job.source->width(), job.source->height());
-    std::fflush(stderr);
-}
-
-void ExportSession::ReportInterrupted() { active_->Report(); }
-
-namespace {
 
 // "the plug-in crashed: access violation (exception 0xC0000005) at
 // zarvo.auo+0x1234"; a fault outside the plug-in's own code is the
@@ -75,14 +30,12 @@ std::string DescribeFault(const EXCEPTION_RECORD& fault, HMODULE plugin) {
     const std::string what = name.empty() ? "exception " + std::string(code) : name + " (exception " + code + ")";
     const auto address = reinterpret_cast<uintptr_t>(fault.ExceptionAddress);
     HMODULE module = nullptr;
-    wchar_t path[MAX_PATH];
     char where[64];
     if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(fault.ExceptionAddress), &module) &&
-        GetModuleFileNameW(module, path, MAX_PATH) > 0) {
+                           reinterpret_cast<LPCWSTR>(fault.ExceptionAddress), &module)) {
         std::snprintf(where, sizeof where, "+0x%lX",
                       static_cast<unsigned long>(address - reinterpret_cast<uintptr_t>(module)));
-        const std::string file = Utf8FromWide(LastName(path));
+        const std::string file = Utf8FromWide(LastName(ModulePath(module)));
         return (module == plugin ? "the plug-in crashed: " : "the export crashed: ") + what + " at " + file + where;
     }
     std::snprintf(where, sizeof where, "0x%08lX", static_cast<unsigned long>(address));
@@ -91,16 +44,91 @@ std::string DescribeFault(const EXCEPTION_RECORD& fault, HMODULE plugin) {
 
 }  // namespace
 
-int ExportSession::ReportCrash(const EXCEPTION_RECORD& fault) {
-    active_->crash_ = DescribeFault(fault, active_->job_.plugin);
-    return active_->Report();
+ExportSession* volatile ExportSession::current_ = nullptr;
+volatile LONG ExportSession::begun_ = 0;
+
+ExportSession::ExportSession(const ExportJob& job)
+    : job_(job),
+      phase_(*this),
+      output_(job.outputPath, job.outputFifo, phase_),
+      meter_(StandardErrorLines(), job.liveProgress, job.source->knownTotal(), job.columns) {}
+
+ExportSession::~ExportSession() {
+    output_.Restore();
+    boxes_.Restore();
+    InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&current_), nullptr, this);
+}
+
+ExportSession* ExportSession::Current() { return current_; }
+
+BOOL WINAPI ExportSession::OnConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    const LONG count = CountInterrupt();
+    ExportSession* session = current_;
+    if (session != nullptr && session->phase_.Running()) {
+        session->phase_.Interrupt(count);
+        return TRUE;
+    }
+    // After the export, the main thread reports and reads the count.
+    if (begun_ != 0) return TRUE;
+    StandardErrorLines().Line("interrupted");
+    QuitNow(kExitInterrupted);
+}
+
+LONG WINAPI ExportSession::OnUnhandledFault(EXCEPTION_POINTERS* fault) {
+    ExportSession* session = current_;
+    if (session == nullptr || !session->phase_.TakeForFault()) return EXCEPTION_CONTINUE_SEARCH;
+    session->crash_ = DescribeFault(*fault->ExceptionRecord, session->job_.plugin);
+    QuitNow(session->Report());
+}
+
+int32_t ZARVO_CDECL ExportSession::AbortRequested() { return Interrupted() ? 1 : 0; }
+
+int32_t ZARVO_CDECL ExportSession::ReportProgress(int32_t current, int32_t) {
+    current_->meter_.Update(current, current_->job_.source->inputFraction());
+    return 0;
+}
+
+void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
+    ExportSession& session = *current_;
+    if (fourCc != Yuy2FourCc) return nullptr;
+    FrameSource& source = *session.job_.source;
+    const int64_t start = Ticks();
+    if (source.waitsOnInput()) session.phase_.BeginWait();
+    const uint8_t* frame = source.Frame(index);
+    if (source.waitsOnInput()) session.phase_.EndWait();
+    session.request_.frameCount = source.frameCount();
+    session.ticksInHost_ += Ticks() - start;
+    if (frame != nullptr) session.fetched_ = index + 1;
+    session.meter_.Update(session.fetched_, source.inputFraction());
+    return const_cast<uint8_t*>(frame);
+}
+
+void ExportSession::OutputOpened() {
+    if (job_.output != "-") return;
+    // The stream carries no size: the reader is told it before the first
+    // frame.
+    StandardErrorLines().Line(std::to_string(job_.source->width()) + "x" + std::to_string(job_.source->height()) +
+                              " yuv420p");
 }
 
 bool ExportSession::Run(std::string& error) {
-    if (!WatchPluginOutput(job_.plugin, job_.outputPath, job_.outputFifo, &OutputOpened, error)) {
+    if (!boxes_.Redirect(job_.plugin, job_.guiErrors, error)) {
+        error = job_.pluginName + " cannot be driven: " + error;
+        return false;
+    }
+    if (!output_.Watch(job_.plugin, error)) {
         error = job_.pluginName + " cannot be followed: " + error;
         return false;
     }
+    current_ = this;
+    InterlockedExchange(&begun_, 1);
+    SetUnhandledExceptionFilter(&OnUnhandledFault);
+    Export();
+    return true;
+}
+
+void ExportSession::Export() {
     FrameSource& source = *job_.source;
     request_.width = source.width();
     request_.height = source.height();
@@ -109,18 +137,15 @@ bool ExportSession::Run(std::string& error) {
     request_.abortRequested = &AbortRequested;
     request_.reportProgress = &ReportProgress;
     request_.fetchFrame = &FetchFrame;
-
-    active_ = this;
     const int64_t started = Ticks();
-    BeginExport(&ReportInterrupted, &ReportCrash);
+    phase_.Begin();
     result_ = job_.table->outputEntry(&request_);
-    EndExport();
+    phase_.End();
     ticksInExport_ = Ticks() - started;
-    return true;
 }
 
 ExportFacts ExportSession::Facts() const {
-    const PluginOutputState& output = PluginOutput();
+    const PluginOutputState& output = output_.state();
     ExportFacts facts;
     facts.output = job_.output;
     facts.plugin = job_.pluginName;
@@ -136,29 +161,36 @@ ExportFacts ExportSession::Facts() const {
     facts.writeFailureText = ExplainWindowsError(output.writeError);
     facts.inputError = job_.source->inputError();
     facts.crash = crash_;
-    return facts;
-}
-
-int ExportSession::Report() {
-    ExportFacts facts = Facts();
-    // A Ctrl-C that ended standard output's reader too may reach this
-    // program a moment after the write that failed for it.
-    if (facts.writeFailure == WriteFailure::ReaderGone && !facts.interrupted) facts.interrupted = AwaitInterrupt(500);
     if (facts.openTried && !facts.opened) {
-        const DWORD error = PluginOutput().openError;
         // "-" names no file to ask the file system about.
+        const DWORD error = output.openError;
         facts.openFailure = job_.output != "-" ? WhyNotOpened(WideFromUtf8(job_.output), error)
                             : error != 0       ? ExplainWindowsError(error)
                                                : "it is not open";
     }
+    return facts;
+}
+
+void ExportSession::ReportTiming(const ExportFacts& facts) {
+    if (!job_.timing || ticksInExport_ <= 0 || facts.interrupted) return;
+    char share[96];
+    std::snprintf(share, sizeof share, "time outside the plug-in: %.1f %% (drawing or reading frames)",
+                  100.0 * static_cast<double>(ticksInHost_) / static_cast<double>(ticksInExport_));
+    StandardErrorLines().Line(share);
+    StandardErrorLines().Line(ConverterLine(ProbeMmx()));
+}
+
+int ExportSession::Report() {
+    // Once: an interrupt or a fault may report from another thread.
+    if (InterlockedExchange(&reported_, 1) != 0) return status_;
+    ExportFacts facts = Facts();
+    // A Ctrl-C that ended standard output's reader too may reach this
+    // program a moment after the write that failed for it.
+    if (facts.writeFailure == WriteFailure::ReaderGone && !facts.interrupted) facts.interrupted = AwaitInterrupt(500);
     const ExportReport report = DescribeExport(facts);
     meter_.Finish(report.frames, report.outcome);
-    for (const std::string& line : report.lines) std::fprintf(stderr, "zarvo-host: %s\n", line.c_str());
-    if (job_.timing && ticksInExport_ > 0 && !facts.interrupted) {
-        std::fprintf(stderr, "time outside the plug-in: %.1f %% (drawing or reading frames)\n%s\n",
-                     100.0 * static_cast<double>(ticksInHost_) / static_cast<double>(ticksInExport_),
-                     ConverterLine(ProbeMmx()).c_str());
-    }
-    std::fflush(stderr);
-    return report.status;
+    for (const std::string& line : report.lines) StandardErrorLines().Say(line);
+    ReportTiming(facts);
+    status_ = report.status;
+    return status_;
 }

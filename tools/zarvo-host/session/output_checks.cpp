@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tools/zarvo-host/cli/unix_locale.h"
+#include "tools/zarvo-host/cli/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/linux_calls.h"
-#include "tools/zarvo-host/session/plugin_loader.h"
-#include "tools/zarvo-host/cli/unix_locale.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
-#include "tools/zarvo-host/cli/windows_names.h"
 
 namespace {
 
@@ -63,65 +62,82 @@ std::string RefuseOutputKind(const std::string& name, const OpenTarget& target) 
 
 }  // namespace
 
-std::string RefuseName(const std::string& role, const std::wstring& name) {
-    return RefuseForCurrentFolder(role, name);
+bool CheckName(const std::string& role, const std::wstring& name, std::string& error) {
+    error = RefuseForCurrentFolder(role, name);
+    return error.empty();
 }
 
-std::string RefuseCommandLineLocale() {
-    if (!LinuxCallsAvailable()) return "";
+bool CheckCommandLineLocale(std::string& error) {
+    if (!LinuxCallsAvailable()) return true;
     const std::string bytes = LinuxCommandLine();
     std::wstring asRead(bytes.begin(), bytes.end());
     for (wchar_t& c : asRead) c &= 0xff;
-    if (IsAscii(asRead)) return "";
+    if (IsAscii(asRead)) return true;
     const std::string locale = CharacterLocale(EnvironmentValue("LC_ALL").c_str(),
                                                EnvironmentValue("LC_CTYPE").c_str(), EnvironmentValue("LANG").c_str());
-    if (IsUtf8Locale(locale)) return "";
-    return "the command line holds characters outside ASCII, which the locale " + locale +
-           " cannot hold: Wine would hand zarvo-host other names than the ones given; use a UTF-8 locale "
-           "(LC_ALL=C.UTF-8)";
+    if (IsUtf8Locale(locale)) return true;
+    error = "the command line holds characters outside ASCII, which the locale " + locale +
+            " cannot hold: Wine would hand zarvo-host other names than the ones given; use a UTF-8 locale "
+            "(LC_ALL=C.UTF-8)";
+    return false;
 }
 
-std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output) {
-    const bool fromStdin = names.input == L"-";
-    const bool toStdout = names.output == L"-";
-    OpenTarget input;
-    if (fromStdin) {
-        input = WhatStandardHandleIs(STD_INPUT_HANDLE);
-    } else if (!names.input.empty()) {
-        std::string refusal = RefuseName("--input", names.input);
-        if (!refusal.empty()) return refusal;
-        input = WhatNameOpens(names.input);
-        refusal = RefuseInput(names.input, input);
-        if (!refusal.empty()) return refusal;
-    }
+namespace {
 
-    OpenTarget out;
-    std::string name;
-    if (toStdout) {
-        output.ansi = "";
-        out = WhatStandardHandleIs(STD_OUTPUT_HANDLE);
-        name = "standard output";
-        if (out.kind == TargetKind::Terminal) {
-            return "standard output is a terminal; raw frames are no text to show: redirect it to a file "
-                   "(> clip.zarvo) or into a program (| ...)";
-        }
-    } else {
-        std::string refusal = RefuseName("OUTPUT", names.output);
-        if (!refusal.empty()) return refusal;
-        name = Utf8FromWide(names.output);
-        std::string unmappable;
-        if (!AnsiFromWide(names.output, output.ansi, unmappable)) {
-            return "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
-                   ": it is not in this system's ANSI code page";
-        }
-        out = WhatNameOpens(names.output);
-        refusal = RefuseOutputKind(name, out);
-        if (!refusal.empty()) return refusal;
-        if (out.kind == TargetKind::Fifo) output.fifoPath = out.unixPath;
+// What the input will be: standard input, a file, or nothing (the pattern).
+bool CheckInput(const std::wstring& input, OpenTarget& target, std::string& error) {
+    if (input == L"-") {
+        target = WhatStandardHandleIs(STD_INPUT_HANDLE);
+        return true;
+    }
+    if (input.empty()) return true;
+    if (!CheckName("--input", input, error)) return false;
+    target = WhatNameOpens(input);
+    error = RefuseInput(input, target);
+    return error.empty();
+}
+
+bool CheckStandardOutput(OpenTarget& target, std::string& error) {
+    target = WhatStandardHandleIs(STD_OUTPUT_HANDLE);
+    if (target.kind == TargetKind::Terminal) {
+        error = "standard output is a terminal; raw frames are no text to show: redirect it to a file "
+                "(> clip.zarvo) or into a program (| ...)";
+    }
+    return error.empty();
+}
+
+bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutput& checked, std::string& error) {
+    if (!CheckName("OUTPUT", output, error)) return false;
+    const std::string name = Utf8FromWide(output);
+    std::string unmappable;
+    if (!AnsiFromWide(output, checked.ansi, unmappable)) {
+        error = "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
+                ": it is not in this system's ANSI code page";
+        return false;
+    }
+    target = WhatNameOpens(output);
+    error = RefuseOutputKind(name, target);
+    if (target.kind == TargetKind::Fifo) checked.fifoPath = target.unixPath;
+    return error.empty();
+}
+
+}  // namespace
+
+bool CheckNames(const NamesToCheck& names, CheckedOutput& checked, std::string& error) {
+    OpenTarget input, out;
+    const bool toStdout = names.output == L"-";
+    if (!CheckInput(names.input, input, error)) return false;
+    if (toStdout ? !CheckStandardOutput(out, error) : !CheckOutputName(names.output, out, checked, error)) {
+        return false;
     }
     // The same file by any spelling, or behind standard input or output.
-    if (out.identity == input.identity) return "OUTPUT is the input file: " + name;
-    if (out.identity == WhatNameOpens(names.pluginFull).identity) return "OUTPUT is the plug-in: " + name;
-    if (out.identity == WhatNameOpens(ProgramPath()).identity) return "OUTPUT is zarvo-host itself: " + name;
-    return "";
+    const std::string name = toStdout ? "standard output" : Utf8FromWide(names.output);
+    if (out.identity == input.identity) {
+        error = "OUTPUT is the input file: " + name;
+    } else if (out.identity == WhatNameOpens(names.pluginFull).identity) {
+        error = "OUTPUT is the plug-in: " + name;
+    } else if (out.identity == WhatNameOpens(ProgramPath()).identity) {
+        error = "OUTPUT is zarvo-host itself: " + name;
+    }
+    return error.empty();
 }

@@ -19,20 +19,20 @@ struct CheckedOutput {
     std::string fifoPath;  // OUTPUT's Unix name when it is a FIFO; "" otherwise
 };
 
-// Why `name`, given for `role` ("--plugin", "--input", "OUTPUT"), would
-// not lead where the user means under Wine: the locale cannot hold it, or it
-// is relative to a folder too deep for Windows programs. "" when it will.
-std::string RefuseName(const std::string& role, const std::wstring& name);
+// Whether `name`, given for `role` ("--plugin", "--input", "OUTPUT"), leads
+// where the user means under Wine; false, with the reason, when it is
+// relative to a folder too deep for Windows programs.
+bool CheckName(const std::string& role, const std::wstring& name, std::string& error);
 
-// Under Wine: why the command line did not reach zarvo-host as it was
-// typed. Wine reads its bytes in the Unix locale's character set; in one
-// that is not UTF-8, a name outside ASCII becomes another name. "" when the
-// command line came through as it is.
-std::string RefuseCommandLineLocale();
+// Under Wine: whether the command line reached zarvo-host as it was typed.
+// Wine reads its bytes in the Unix locale's character set; in one that is
+// not UTF-8, a name outside ASCII becomes another name. False, with the
+// reason, when it did not.
+bool CheckCommandLineLocale(std::string& error);
 
-// Why the export must not run, in a message that names the culprit; ""
-// when it may. Decided before anything is opened, by what the names lead
-// to, not by their spelling.
-std::string RefuseNames(const NamesToCheck& names, CheckedOutput& output);
+// Whether the export may run; false, with a message that names the
+// culprit, when it must not. Decided before anything is opened, by what the
+// names lead to, not by their spelling.
+bool CheckNames(const NamesToCheck& names, CheckedOutput& output, std::string& error);
 
 #endif

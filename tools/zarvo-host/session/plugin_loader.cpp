@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/zarvo-host/cli/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
-#include "tools/zarvo-host/cli/windows_names.h"
 
 namespace {
 
@@ -52,6 +52,10 @@ bool ModuleIsFile(HMODULE module, const std::wstring& full) {
 }
 
 }  // namespace
+
+std::string CannotLoadPlugin(const std::string& name, const std::string& reason) {
+    return "cannot load the plug-in " + name + ": " + reason;
+}
 
 std::wstring DefaultPluginPath() { return FolderOf(ProgramPath()) + L"\\zarvo.auo"; }
 
@@ -99,7 +103,7 @@ bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::strin
     plugin.fileName = Utf8FromWide(LastName(full));
     plugin.module = LoadPlugin(full, error);
     if (plugin.module == nullptr) {
-        error = "cannot load the plug-in " + plugin.name + ": " + error;
+        error = CannotLoadPlugin(plugin.name, error);
         return false;
     }
     typedef const OutputPluginTable*(ZARVO_CDECL * GetTableCall)();

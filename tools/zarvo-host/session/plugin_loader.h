@@ -16,6 +16,9 @@ std::wstring DefaultPluginPath();
 // reason, when it names no existing file.
 bool ResolvePluginPath(const std::wstring& path, std::wstring& full, std::string& error);
 
+// "cannot load the plug-in NAME: REASON", the one way to say it.
+std::string CannotLoadPlugin(const std::string& name, const std::string& reason);
+
 // Loads the file at the full path `full`; nullptr with the reason on failure.
 HMODULE LoadPlugin(const std::wstring& full, std::string& error);
 

@@ -1,6 +1,7 @@
-// The plug-in's output file, seen from its imports. zarvo-host redirects the
-// plug-in's fopen and fwrite (the plug-in's code stays as it is: it still
-// opens, writes, flushes and closes), so that it knows, rather than guesses:
+// The plug-in's output file, seen from its imports. The session redirects
+// the plug-in's fopen and fwrite (the plug-in's code stays as it is: it
+// still opens, writes, flushes and closes), so that it knows, rather than
+// guesses:
 //  - whether the plug-in opened OUTPUT, and the system's reason when that
 //    failed;
 //  - how many bytes reached the file or standard output's reader, and the
@@ -9,17 +10,21 @@
 // whole before the call returns: no frame waits in a C runtime buffer when
 // the program ends at an interrupt. For OUTPUT "-" the plug-in is handed a
 // name that is no file (kStdoutName) and its fopen of that name gives a
-// stream on this process's own standard output. Every other path, stream and
-// plug-in call goes through untouched.
-#ifndef ZARVO_TOOLS_HOST_PLUGIN_OUTPUT_H
-#define ZARVO_TOOLS_HOST_PLUGIN_OUTPUT_H
+// stream on this process's own standard output. A FIFO's open waits for a
+// reader, as a Unix program's does, where Wine's server would not. Every
+// other path, stream and plug-in call goes through untouched.
+#ifndef ZARVO_TOOLS_HOST_SESSION_PLUGIN_OUTPUT_H
+#define ZARVO_TOOLS_HOST_SESSION_PLUGIN_OUTPUT_H
 
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tools/zarvo-host/cli/export_report.h"
+
+class ExportPhase;
 
 // The outputPath for OUTPUT "-": '<' and '>' are in no Windows file name,
 // so an fopen that were not redirected would fail, not make a file.
@@ -33,16 +38,41 @@ struct PluginOutputState {
     DWORD writeError = 0;     // GetLastError of the write that stopped short
 };
 
-// Redirects `plugin`'s fopen and fwrite for an export to `outputPath` (the
-// ANSI path the plug-in is given). `fifoPath`, when not empty, is OUTPUT's
-// Unix name as a FIFO: its open waits for a reader, as a Unix program's
-// does, where Wine's server would not. `onOpen` runs once OUTPUT is open,
-// just before the first frame. False, with the reason, when the imports
-// cannot be redirected.
-bool WatchPluginOutput(HMODULE plugin, const std::string& outputPath, const std::string& fifoPath,
-                       void (*onOpen)(), std::string& error);
+class PluginOutput {
+public:
+    // `outputPath`: the ANSI path the plug-in is given; `fifoPath`: OUTPUT's
+    // Unix name when it is a FIFO, else "".
+    PluginOutput(const std::string& outputPath, const std::string& fifoPath, ExportPhase& phase)
+        : outputPath_(outputPath), fifoPath_(fifoPath), phase_(phase) {}
 
-const PluginOutputState& PluginOutput();
+    // Redirects `plugin`'s fopen and fwrite; Restore puts them back. False,
+    // with the reason, when they cannot be redirected.
+    bool Watch(HMODULE plugin, std::string& error);
+    void Restore();
+
+    const PluginOutputState& state() const { return state_; }
+
+    // The redirected calls, for the session's import hooks. `opened` runs
+    // once OUTPUT is open, before the first frame.
+    FILE* Open(const char* path, const char* mode, bool& opened);
+    size_t Write(const void* data, size_t size, size_t count, FILE* stream);
+
+private:
+    typedef FILE*(__cdecl* FopenCall)(const char*, const char*);
+    typedef size_t(__cdecl* FwriteCall)(const void*, size_t, size_t, FILE*);
+
+    FILE* OpenFifo(const char* mode);
+    bool WriteAll(const uint8_t* data, size_t bytes);
+
+    std::string outputPath_, fifoPath_;
+    ExportPhase& phase_;
+    HMODULE plugin_ = nullptr;
+    FopenCall fopen_ = nullptr;  // what the plug-in called before
+    FwriteCall fwrite_ = nullptr;
+    FILE* stream_ = nullptr;     // the plug-in's stream on OUTPUT
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    PluginOutputState state_;
+};
 
 // What a write error means for the report.
 WriteFailure WriteFailureOf(DWORD error);

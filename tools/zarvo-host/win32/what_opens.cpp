@@ -1,11 +1,11 @@
 #include "tools/zarvo-host/win32/what_opens.h"
 
 #include "tools/zarvo-host/cli/descriptor_paths.h"
-#include "tools/zarvo-host/win32/windows_errors.h"
 #include "tools/zarvo-host/cli/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/linux_calls.h"
 #include "tools/zarvo-host/win32/wide_text.h"
+#include "tools/zarvo-host/win32/windows_errors.h"
 #include "tools/zarvo-host/win32/wine_bridge.h"
 
 namespace {
