@@ -12,6 +12,7 @@
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
+#include "tools/zarvo-host/cli/status_lines.h"
 #include "tools/zarvo-host/cli/unix_locale.h"
 #include "tools/zarvo-host/cli/unix_status.h"
 #include "tools/zarvo-host/cli/windows_names.h"
@@ -415,6 +416,28 @@ TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
               "[##############################] 60 frames 100%  30.0 fps  0:00 left");
     // Time left is rounded: 59.6 s shows as a minute.
     EXPECT_EQ(ProgressMeter::Line(100, 400, -1, 19.8667), "[#######-----------------------] 100/400  25%  5.0 fps  1:00 left");
+}
+
+// What reached a stream, from its start.
+std::string Written(FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+    return text;
+}
+
+TEST(StatusLines, ALineAfterTheBarReplacesIt) {
+    FILE* f = std::tmpfile();
+    StatusLines lines(f);
+    lines.Bar("[##--] 1/2");
+    lines.Bar("[###-] 2");  // shorter: spaces over the rest of the last one
+    lines.Say("cannot write o.zarvo: disk full");
+    lines.Line("failed: 2 frames");
+    lines.Bar("x");
+    EXPECT_EQ(Written(f), "\r[##--] 1/2\r[###-] 2  \r" + std::string(8, ' ') +
+                              "\rzarvo-host: cannot write o.zarvo: disk full\nfailed: 2 frames\n\rx");
+    std::fclose(f);
 }
 
 TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {

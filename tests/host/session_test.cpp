@@ -1,0 +1,98 @@
+// The export session in one process, as zarvo-host drives it: the real
+// zarvo.auo, two exports one after the other. Nothing of the first (its
+// failed open, its bytes, its redirected imports) may be seen by the second.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "plugin/output_plugin_table.h"
+#include "tests/support/temp_files.h"
+#include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/session/export_session.h"
+#include "tools/zarvo-host/win32/import_patch.h"
+
+namespace {
+
+struct Plugin {
+    HMODULE module = nullptr;
+    const OutputPluginTable* table = nullptr;
+};
+
+Plugin LoadZarvo() {
+    Plugin plugin;
+    const char* path = std::getenv("ZARVO_PLUGIN");
+    plugin.module = path != nullptr ? LoadLibraryA(path) : nullptr;
+    if (plugin.module == nullptr) return plugin;
+    typedef const OutputPluginTable*(ZARVO_CDECL * GetTableCall)();
+    const auto getTable = reinterpret_cast<GetTableCall>(
+        reinterpret_cast<void*>(GetProcAddress(plugin.module, "GetOutputPluginTable")));
+    plugin.table = getTable != nullptr ? getTable() : nullptr;
+    return plugin;
+}
+
+ExportJob JobFor(const Plugin& plugin, FrameSource& source, const std::string& output) {
+    ExportJob job;
+    job.table = plugin.table;
+    job.plugin = plugin.module;
+    job.pluginName = "zarvo.auo";
+    job.source = &source;
+    job.output = output;
+    job.outputPath = output;
+    return job;
+}
+
+ULONG_PTR SlotValue(HMODULE module, const char* dll, const char* function) {
+    ULONG_PTR* slot = ImportSlot(module, dll, function);
+    return slot != nullptr ? *slot : 0;
+}
+
+TEST(ExportSession, TwoExportsInOneProcessShareNothing) {
+    const Plugin plugin = LoadZarvo();
+    ASSERT_NE(plugin.table, nullptr) << "ZARVO_PLUGIN must name zarvo.auo";
+    const ULONG_PTR fopenBefore = SlotValue(plugin.module, "msvcrt.dll", "fopen");
+    const ULONG_PTR fwriteBefore = SlotValue(plugin.module, "msvcrt.dll", "fwrite");
+    const ULONG_PTR boxBefore = SlotValue(plugin.module, "USER32.dll", "MessageBoxA");
+
+    // The first cannot open its OUTPUT: its folder is missing.
+    PatternFrames first("bars", 16, 16, 3);
+    const std::string missing = RunFolder() + "no-such-folder\\first.zarvo";
+    {
+        ExportSession session(JobFor(plugin, first, missing));
+        std::string error;
+        ASSERT_TRUE(session.Run(error)) << error;
+        EXPECT_EQ(ExportSession::Current(), &session);
+        const ExportFacts facts = session.Facts();
+        EXPECT_TRUE(facts.openTried);
+        EXPECT_FALSE(facts.opened);
+        EXPECT_NE(facts.openFailure.find("does not exist"), std::string::npos) << facts.openFailure;
+        EXPECT_EQ(session.Report(), 1);
+    }
+    EXPECT_EQ(ExportSession::Current(), nullptr);
+    EXPECT_EQ(SlotValue(plugin.module, "msvcrt.dll", "fopen"), fopenBefore);
+    EXPECT_EQ(SlotValue(plugin.module, "msvcrt.dll", "fwrite"), fwriteBefore);
+    EXPECT_EQ(SlotValue(plugin.module, "USER32.dll", "MessageBoxA"), boxBefore);
+
+    // The second succeeds, and its facts are its own.
+    PatternFrames second("noise", 32, 16, 2);
+    const std::string path = TempPath("second.zarvo");
+    {
+        ExportSession session(JobFor(plugin, second, path));
+        std::string error;
+        ASSERT_TRUE(session.Run(error)) << error;
+        const ExportFacts facts = session.Facts();
+        EXPECT_TRUE(facts.opened);
+        EXPECT_EQ(facts.openFailure, "");
+        EXPECT_EQ(facts.bytesWritten, 2 * 32 * 16 * 3 / 2);
+        EXPECT_EQ(facts.writeFailure, WriteFailure::None);
+        EXPECT_EQ(facts.width, 32);
+        EXPECT_EQ(session.Report(), 0);
+    }
+    EXPECT_EQ(ReadFile(path).size(), 2u * 32 * 16 * 3 / 2);
+    EXPECT_EQ(SlotValue(plugin.module, "msvcrt.dll", "fopen"), fopenBefore);
+    FreeLibrary(plugin.module);
+}
+
+}  // namespace
