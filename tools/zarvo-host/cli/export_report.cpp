@@ -24,66 +24,76 @@ std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height)
     return advice;
 }
 
-ExportReport DescribeExport(const ExportFacts& facts) {
-    ExportReport report;
-    const bool toStdout = facts.output == "-";
-    const std::string target = toStdout ? "standard output" : facts.output;
-    const int64_t frameBytes = PlanarFrameBytes(facts.width, facts.height);
+namespace {
 
-    // An OUTPUT the plug-in never opened holds nothing of this export,
-    // whatever an earlier one left there.
-    if (facts.opened && frameBytes > 0) {
-        report.frames = static_cast<int32_t>(facts.bytesWritten / frameBytes);
-        const int64_t rest = facts.bytesWritten % frameBytes;
-        if (rest != 0) {
-            report.lines.push_back((toStdout ? "standard output" : std::string("the file")) +
-                                   " ends inside frame " + std::to_string(report.frames) + " (" +
-                                   std::to_string(rest) + " of its " + std::to_string(frameBytes) +
-                                   " bytes)");
-        }
-    }
+std::string Target(const ExportFacts& facts) { return facts.output == "-" ? "standard output" : facts.output; }
+
+// The whole frames that reached OUTPUT, and a line for a frame cut short. An
+// OUTPUT the plug-in never opened holds nothing of this export, whatever an
+// earlier one left there.
+void CountFrames(const ExportFacts& facts, ExportReport& report) {
+    const int64_t frameBytes = PlanarFrameBytes(facts.width, facts.height);
+    if (!facts.opened || frameBytes <= 0) return;
+    report.frames = static_cast<int32_t>(facts.bytesWritten / frameBytes);
+    const int64_t rest = facts.bytesWritten % frameBytes;
+    if (rest == 0) return;
+    report.lines.push_back((facts.output == "-" ? "standard output" : std::string("the file")) + " ends inside frame " +
+                           std::to_string(report.frames) + " (" + std::to_string(rest) + " of its " +
+                           std::to_string(frameBytes) + " bytes)");
+}
+
+void DescribeWriteFailure(const ExportFacts& facts, ExportReport& report) {
+    const std::string target = Target(facts);
     switch (facts.writeFailure) {
     case WriteFailure::None: break;
     case WriteFailure::DiskFull: report.lines.push_back("cannot write " + target + ": disk full"); break;
     case WriteFailure::ReaderGone:
-        report.lines.push_back(toStdout ? "standard output was closed by its reader; the count is what the pipe took, "
-                                          "which may be up to a pipe's worth more than the reader read"
-                                        : "cannot write " + target + ": its reader closed it");
+        report.lines.push_back(facts.output == "-"
+                                   ? "standard output was closed by its reader; the count is what the pipe took, "
+                                     "which may be up to a pipe's worth more than the reader read"
+                                   : "cannot write " + target + ": its reader closed it");
         break;
-    case WriteFailure::Other:
-        report.lines.push_back("cannot write " + target + ": " + facts.writeFailureText);
-        break;
+    case WriteFailure::Other: report.lines.push_back("cannot write " + target + ": " + facts.writeFailureText); break;
     }
+}
 
+// The plug-in returned failure: why, where zarvo-host can tell.
+void DescribePluginFailure(const ExportFacts& facts, ExportReport& report) {
+    const std::string target = Target(facts);
+    if (!facts.openTried && !(MultipleOf16(facts.width) && MultipleOf16(facts.height))) {
+        report.lines.push_back(SizeAdvice(facts.plugin, facts.width, facts.height));
+    } else if (facts.openTried && !facts.opened) {
+        report.lines.push_back("cannot write " + target + ": " + facts.openFailure);
+    }
+    report.lines.push_back("the plug-in did not complete the export to " + target);
+}
+
+void Outcome(ExportReport& report, const std::string& outcome, int status) {
+    report.outcome = outcome;
+    report.status = status;
+}
+
+}  // namespace
+
+ExportReport DescribeExport(const ExportFacts& facts) {
+    ExportReport report;
+    CountFrames(facts, report);
+    DescribeWriteFailure(facts, report);
     if (!facts.crash.empty()) {
-        report.outcome = "failed";
-        report.status = kExitFailure;
+        Outcome(report, "failed", kExitFailure);
         report.lines.push_back(facts.crash);
-        return report;
-    }
-    if (facts.interrupted) {
-        report.outcome = "interrupted";
-        report.status = kExitInterrupted;
-        return report;
-    }
-    if (facts.result == 0) {
-        report.outcome = "failed";
-        report.status = kExitFailure;
-        if (!facts.openTried && !(MultipleOf16(facts.width) && MultipleOf16(facts.height))) {
-            report.lines.push_back(SizeAdvice(facts.plugin, facts.width, facts.height));
-        } else if (facts.openTried && !facts.opened) {
-            report.lines.push_back("cannot write " + target + ": " + facts.openFailure);
-        }
-        report.lines.push_back("the plug-in did not complete the export to " + target);
-        return report;
-    }
-    if (!facts.inputError.empty()) {
-        report.outcome = "stopped";
-        report.status = kExitFailure;
+    } else if (facts.interrupted) {
+        Outcome(report, "interrupted", kExitInterrupted);
+    } else if (facts.result == 0) {
+        Outcome(report, "failed", kExitFailure);
+        DescribePluginFailure(facts, report);
+    } else if (!facts.inputError.empty()) {
+        Outcome(report, "stopped", kExitFailure);
         report.lines.push_back(facts.input + ": " + facts.inputError);
-        return report;
+    } else {
+        Outcome(report, facts.output == "-" ? "exported to standard output" : "exported " + facts.output,
+                kExitExported);
     }
-    report.outcome = toStdout ? "exported to standard output" : "exported " + facts.output;
     return report;
 }
 
