@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -369,20 +370,19 @@ TEST_F(PluginHost, ImportsOnlySystemDlls) {
     EXPECT_GT(dlls, 0);
 }
 
-// Every function the module imports. Each is in KERNEL32, msvcrt and USER32
-// of every 32-bit Windows from XP SP3 on, so the host can load the module
-// there; a new import is a deliberate change, checked against that before it
-// is added here.
-const std::map<std::string, std::set<std::string>> kPinnedImports = {
-    {"KERNEL32.dll",
-     {"DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary", "GetLastError",
-      "GetModuleHandleA", "GetProcAddress", "InitializeCriticalSection", "LeaveCriticalSection",
-      "LoadLibraryA", "Sleep", "TlsGetValue", "VirtualProtect", "VirtualQuery"}},
-    {"msvcrt.dll",
-     {"_amsg_exit", "_initterm", "_iob", "_lock", "_unlock", "abort", "calloc", "fclose", "fflush",
-      "fopen", "free", "fwrite", "malloc", "realloc", "strlen", "strncmp", "vfprintf"}},
-    {"USER32.dll", {"MessageBoxA"}},
-};
+// Every function the module imports, from the pinned list the release
+// package is held to as well (ZARVO_MODULE_IMPORTS names it).
+std::map<std::string, std::set<std::string>> PinnedImports() {
+    std::map<std::string, std::set<std::string>> pinned;
+    const char* path = std::getenv("ZARVO_MODULE_IMPORTS");
+    std::ifstream list(path != nullptr ? path : "");
+    for (std::string line; std::getline(list, line);) {
+        const size_t bang = line.find('!');
+        if (line.empty() || line[0] == '#' || bang == std::string::npos) continue;
+        pinned[line.substr(0, bang)].insert(line.substr(bang + 1));
+    }
+    return pinned;
+}
 
 // The module as the release ZIP holds it, stripped, must stay this small.
 constexpr long kReleasedSizeBudget = 20 * 1024;
@@ -418,8 +418,10 @@ std::string Missing(const std::map<std::string, std::set<std::string>>& a,
 
 TEST_F(PluginHost, ImportsExactlyThePinnedFunctions) {
     const auto imports = ModuleImports();
-    EXPECT_EQ(Missing(imports, kPinnedImports), "") << "imports that are not pinned";
-    EXPECT_EQ(Missing(kPinnedImports, imports), "") << "pinned imports no longer used";
+    const auto pinned = PinnedImports();
+    ASSERT_FALSE(pinned.empty()) << "ZARVO_MODULE_IMPORTS must name the pinned list";
+    EXPECT_EQ(Missing(imports, pinned), "") << "imports that are not pinned";
+    EXPECT_EQ(Missing(pinned, imports), "") << "pinned imports no longer used";
 }
 
 TEST_F(PluginHost, ReleasedModuleFitsItsSizeBudget) {
