@@ -2,8 +2,11 @@
 
 #include <climits>
 
-PatternFrames::PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count)
-    : FrameSource(width, height), pattern_(name, width, height), count_(count) {}
+PatternFrames::PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count,
+                             const std::string& rate)
+    : FrameSource(width, height), pattern_(name, width, height), count_(count) {
+    format_.rate = rate;
+}
 
 const uint8_t* PatternFrames::Frame(int32_t index) {
     if (index < 0 || index >= count_) return nullptr;

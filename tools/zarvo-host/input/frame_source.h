@@ -34,6 +34,8 @@ public:
     virtual const std::string& inputError() const { return noError_; }
     // Frame() may wait on the input, for as long as its writer takes.
     virtual bool waitsOnInput() const { return false; }
+    // The rate, interlacing and aspect the frames carry.
+    virtual const VideoFormat& format() const = 0;
 
 protected:
     FrameSource(int32_t width, int32_t height) : width_(width), height_(height) {}
@@ -47,15 +49,18 @@ private:
 // any order. std::bad_alloc when there is no memory for a frame.
 class PatternFrames : public FrameSource {
 public:
-    PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count);
+    PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count,
+                  const std::string& rate = "25:1");
 
     int32_t frameCount() const override { return count_; }
     const uint8_t* Frame(int32_t index) override;
     int32_t knownTotal() const override { return count_; }
+    const VideoFormat& format() const override { return format_; }
 
 private:
     TestPattern pattern_;
     int32_t count_;
+    VideoFormat format_;
 };
 
 // The frames of a YUV4MPEG2 stream, read in order and one ahead: frameCount
@@ -77,6 +82,7 @@ public:
     double inputFraction() const override;
     const std::string& inputError() const override { return error_; }
     bool waitsOnInput() const override { return true; }
+    const VideoFormat& format() const override { return reader_.format(); }
 
 private:
     StreamFrames(int32_t width, int32_t height, int64_t streamBytes, int32_t limit);

@@ -35,6 +35,15 @@ bool ParseSide(const std::string& text, int32_t& side) {
     return true;
 }
 
+// "N:D" with both numbers above 0; "0:0" is the header's way to say
+// unknown.
+bool IsRatio(const std::string& text) {
+    int32_t n = 0, d = 0;
+    const size_t colon = text.find(':');
+    return colon != std::string::npos && ParseSide(text.substr(0, colon), n) && ParseSide(text.substr(colon + 1), d) &&
+           n > 0 && d > 0;
+}
+
 }  // namespace
 
 bool Y4mReader::ReadHeaderLine(std::string& header, std::string& error) {
@@ -65,7 +74,16 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
             }
             break;
         case 'C': colourSpace = value; break;
-        default: break;  // frame rate, interlacing, aspect, extensions
+        case 'F':
+            if (IsRatio(value)) format_.rate = value;
+            break;
+        case 'A':
+            if (IsRatio(value)) format_.aspect = value;
+            break;
+        case 'I':
+            if (field.size() == 2 && std::string("ptbm").find(field[1]) != std::string::npos) format_.interlace = value;
+            break;
+        default: break;  // extensions
         }
     }
     return true;
@@ -79,6 +97,9 @@ bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) 
         // A header alone must not make the host reserve gigabytes.
         error = "YUV4MPEG2 frame " + size + " is larger than " + std::to_string(kMaxSide) + "x" +
                 std::to_string(kMaxSide);
+    } else if (colourSpace.compare(0, 4, "422p") == 0) {
+        error = "YUV4MPEG2 colour space C" + colourSpace + ": " + colourSpace.substr(4) +
+                "-bit 4:2:2; zarvo-host reads 8-bit 4:2:2 (C422); convert with -pix_fmt yuv422p";
     } else if (colourSpace != "422") {
         error = "YUV4MPEG2 colour space C" + colourSpace + " is not 4:2:2 (C422); convert with ffmpeg -pix_fmt yuv422p";
     } else if (width_ % 2 != 0) {

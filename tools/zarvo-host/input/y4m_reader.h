@@ -8,6 +8,15 @@
 #include <string>
 #include <vector>
 
+// What a stream's header says beyond the frame size, in its own words: the
+// rate ("30000:1001"), the interlacing ("p", "t", "b", "m") and the pixel
+// aspect ("1:1"). Defaults where the header is silent or says "unknown".
+struct VideoFormat {
+    std::string rate = "25:1";
+    std::string interlace = "p";
+    std::string aspect = "1:1";
+};
+
 class Y4mReader {
 public:
     enum Result { Frame, End, Error };
@@ -24,6 +33,7 @@ public:
     Result ReadFrame(std::vector<uint8_t>& yuy2, std::string& error);
 
     int32_t width() const { return width_; }
+    const VideoFormat& format() const { return format_; }
     int32_t height() const { return height_; }
     int32_t framesRead() const { return framesRead_; }
     int64_t bytesRead() const { return bytesRead_; }
@@ -37,6 +47,7 @@ private:
 
     FILE* stream_ = nullptr;
     int32_t width_ = 0, height_ = 0;
+    VideoFormat format_;
     int32_t framesRead_ = 0;
     int64_t bytesRead_ = 0;
     std::vector<uint8_t> planes_;

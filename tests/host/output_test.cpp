@@ -1,0 +1,171 @@
+// OUTPUT's bytes from the plug-in's, natively: raw, YUV4MPEG2 framing cut
+// by byte count, and --pad's padding and cropping, which must give exactly
+// the frame the conversion gives the unpadded input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/frame_converters.h"
+#include "tools/zarvo-host/input/padded_frames.h"
+#include "tools/zarvo-host/output/frame_output.h"
+
+namespace {
+
+// What a sink took, and a limit past which it takes no more.
+struct Collected {
+    std::vector<uint8_t> bytes;
+    size_t limit = SIZE_MAX;
+    ByteSink sink() {
+        return [this](const uint8_t* data, size_t n) {
+            const size_t took = std::min(n, limit - std::min(limit, bytes.size()));
+            bytes.insert(bytes.end(), data, data + took);
+            return took;
+        };
+    }
+};
+
+std::vector<uint8_t> Random(size_t bytes, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> v(bytes);
+    for (uint8_t& b : v) b = static_cast<uint8_t>(random());
+    return v;
+}
+
+// The plug-in's stream fed in pieces of the given sizes, over and over.
+void Feed(FrameOutput& output, const std::vector<uint8_t>& stream, const std::vector<size_t>& pieces, Collected& out) {
+    size_t at = 0;
+    for (size_t i = 0; at < stream.size(); ++i) {
+        const size_t n = std::min(pieces[i % pieces.size()], stream.size() - at);
+        ASSERT_TRUE(output.Take(stream.data() + at, n, out.sink()));
+        at += n;
+    }
+}
+
+TEST(FrameOutput, Y4mHeaderCarriesTheInputsFormat) {
+    VideoFormat format;
+    format.rate = "30000:1001";
+    format.interlace = "t";
+    format.aspect = "10:11";
+    EXPECT_EQ(Y4mHeader(1920, 1080, format), "YUV4MPEG2 W1920 H1080 F30000:1001 It A10:11 C420mpeg2\n");
+    EXPECT_EQ(Y4mHeader(720, 480, VideoFormat()), "YUV4MPEG2 W720 H480 F25:1 Ip A1:1 C420mpeg2\n");
+}
+
+// However the plug-in splits its writes, OUTPUT is the same: raw is the
+// bytes as they are, YUV4MPEG2 one header and a FRAME line per frame.
+TEST(FrameOutput, FramesAreCutByByteCountNotByCalls) {
+    const int32_t w = 32, h = 16;
+    const size_t frame = static_cast<size_t>(PlanarFrameBytes(w, h));
+    const std::vector<uint8_t> stream = Random(3 * frame, 1);
+    const std::vector<std::vector<size_t>> splits = {{frame}, {1}, {7, frame - 3}, {3 * frame}, {100, 4000}};
+    for (bool y4m : {false, true}) {
+        OutputShape shape{w, h, w, h, y4m, VideoFormat()};
+        std::vector<uint8_t> expected;
+        if (y4m) {
+            const std::string header = Y4mHeader(w, h, VideoFormat());
+            expected.assign(header.begin(), header.end());
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (y4m) expected.insert(expected.end(), {'F', 'R', 'A', 'M', 'E', '\n'});
+            expected.insert(expected.end(), stream.begin() + i * frame, stream.begin() + (i + 1) * frame);
+        }
+        for (const auto& pieces : splits) {
+            FrameOutput output(shape);
+            Collected out;
+            ASSERT_TRUE(output.Start(out.sink()));
+            Feed(output, stream, pieces, out);
+            EXPECT_TRUE(out.bytes == expected) << (y4m ? "y4m" : "raw") << ", pieces of " << pieces[0];
+            EXPECT_EQ(output.frameBytesWritten(), static_cast<int64_t>(3 * frame));
+        }
+    }
+}
+
+// A sink that stops part way: the count is OUTPUT's frame bytes it took,
+// without the header and FRAME lines, and nothing more is written.
+TEST(FrameOutput, ASinkThatStopsIsCountedInFrameBytes) {
+    const int32_t w = 16, h = 16;
+    const size_t frame = static_cast<size_t>(PlanarFrameBytes(w, h));
+    const std::vector<uint8_t> stream = Random(3 * frame, 2);
+    FrameOutput output(OutputShape{w, h, w, h, true, VideoFormat()});
+    Collected out;
+    const size_t header = Y4mHeader(w, h, VideoFormat()).size();
+    out.limit = header + 6 + frame + 6 + 100;
+    ASSERT_TRUE(output.Start(out.sink()));
+    EXPECT_FALSE(output.Take(stream.data(), stream.size(), out.sink()));
+    EXPECT_EQ(output.frameBytesWritten(), static_cast<int64_t>(frame + 100));
+    out.limit = SIZE_MAX;
+    EXPECT_FALSE(output.Take(stream.data(), 10, out.sink()));
+    EXPECT_EQ(out.bytes.size(), header + 6 + frame + 6 + 100);
+}
+
+// A source of one fixed frame.
+class OneFrame : public FrameSource {
+public:
+    OneFrame(int32_t w, int32_t h, std::vector<uint8_t> yuy2) : FrameSource(w, h), yuy2_(std::move(yuy2)) {}
+    int32_t frameCount() const override { return 1; }
+    const uint8_t* Frame(int32_t index) override { return index == 0 ? yuy2_.data() : nullptr; }
+    const VideoFormat& format() const override { return format_; }
+
+private:
+    std::vector<uint8_t> yuy2_;
+    VideoFormat format_;
+};
+
+// The plain reference of the conversion: luma as it is, each chroma sample
+// the mean of the pair's two rows, halves rounded up.
+std::vector<uint8_t> Reference(const std::vector<uint8_t>& yuy2, int32_t w, int32_t h) {
+    std::vector<uint8_t> out(static_cast<size_t>(PlanarFrameBytes(w, h)));
+    uint8_t* cb = out.data() + w * h;
+    uint8_t* cr = cb + (w / 2) * (h / 2);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) out[y * w + x] = yuy2[2 * (y * w + x)];
+    }
+    for (int32_t y = 0; y < h; y += 2) {
+        for (int32_t m = 0; m < w / 2; ++m) {
+            const uint8_t* top = &yuy2[4 * (y * (w / 2) + m)];
+            const uint8_t* bottom = top + 2 * w;
+            cb[(y / 2) * (w / 2) + m] = static_cast<uint8_t>((top[1] + bottom[1] + 1) / 2);
+            cr[(y / 2) * (w / 2) + m] = static_cast<uint8_t>((top[3] + bottom[3] + 1) / 2);
+        }
+    }
+    return out;
+}
+
+// Padded for the plug-in, converted by each converter, cropped back: byte
+// for byte the reference of the unpadded frame, in raw and in YUV4MPEG2.
+TEST(PaddedFrames, PaddingAndCroppingBackGiveTheUnpaddedConversion) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1920, 1080}, {18, 2}, {2, 18}, {30, 30}, {16, 14}, {22, 16}};
+    for (const auto& size : sizes) {
+        const int32_t w = size.first, h = size.second;
+        const std::vector<uint8_t> yuy2 = Random(static_cast<size_t>(PackedFrameBytes(w, h)), static_cast<uint32_t>(w * h));
+        PaddedFrames padded(std::make_unique<OneFrame>(w, h, yuy2));
+        ASSERT_EQ(padded.width() % 16, 0);
+        ASSERT_EQ(padded.height() % 16, 0);
+        ASSERT_LT(padded.width() - w, 16);
+        const uint8_t* frame = padded.Frame(0);
+        ASSERT_NE(frame, nullptr);
+        // The padding repeats the last column and row.
+        const uint8_t* corner = frame + 2 * (static_cast<ptrdiff_t>(padded.height()) * padded.width()) - 4;
+        EXPECT_EQ(corner[2], yuy2[yuy2.size() - 2]) << w << "x" << h;
+        for (FrameConverter convert : FrameConverters) {
+            std::vector<uint8_t> planar(static_cast<size_t>(PlanarFrameBytes(padded.width(), padded.height())));
+            convert(planar.data(), frame, padded.width(), padded.height());
+            FrameOutput output(OutputShape{padded.width(), padded.height(), w, h, false, VideoFormat()});
+            Collected out;
+            ASSERT_TRUE(output.Take(planar.data(), planar.size(), out.sink()));
+            EXPECT_TRUE(out.bytes == Reference(yuy2, w, h)) << w << "x" << h;
+        }
+    }
+}
+
+TEST(PaddedFrames, SidesGoUpToTheNextMultipleOf16) {
+    EXPECT_EQ(PaddedSide(1080), 1088);
+    EXPECT_EQ(PaddedSide(1088), 1088);
+    EXPECT_EQ(PaddedSide(2), 16);
+    EXPECT_EQ(PaddedSide(17), 32);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// --pad: another source's frames, padded to the next multiples of 16 by
+// repeating the last column and the last row, as the plug-in needs them.
+// OUTPUT gets them cropped back (output/frame_output.h).
+#ifndef ZARVO_TOOLS_HOST_INPUT_PADDED_FRAMES_H
+#define ZARVO_TOOLS_HOST_INPUT_PADDED_FRAMES_H
+
+#include <memory>
+#include <vector>
+
+#include "tools/zarvo-host/input/frame_source.h"
+
+// The next multiple of 16 at or above `side`.
+int32_t PaddedSide(int32_t side);
+
+class PaddedFrames : public FrameSource {
+public:
+    // `inner`'s width and height are even.
+    explicit PaddedFrames(std::unique_ptr<FrameSource> inner);
+
+    int32_t frameCount() const override { return inner_->frameCount(); }
+    const uint8_t* Frame(int32_t index) override;
+    int32_t knownTotal() const override { return inner_->knownTotal(); }
+    double inputFraction() const override { return inner_->inputFraction(); }
+    const std::string& inputError() const override { return inner_->inputError(); }
+    bool waitsOnInput() const override { return inner_->waitsOnInput(); }
+    const VideoFormat& format() const override { return inner_->format(); }
+
+private:
+    std::unique_ptr<FrameSource> inner_;
+    std::vector<uint8_t> frame_;
+};
+
+#endif
