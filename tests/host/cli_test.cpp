@@ -63,7 +63,7 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
 // Every row of the table, in both of its forms, sets the same, and --help
 // shows it.
 TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
-    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}};
+    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}};
     const std::string usage = HostUsage();
     for (const OptionName& option : HostOptionNames()) {
         EXPECT_NE(usage.find("  " + option.name), std::string::npos) << option.name;
@@ -77,12 +77,12 @@ TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
         std::string error;
         ASSERT_TRUE(ParseHostOptions(3, apart, a, error)) << error;
         ASSERT_TRUE(ParseHostOptions(2, together, b, error)) << error;
-        EXPECT_EQ(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.output),
-                  std::tie(b.plugin, b.input, b.pattern, b.width, b.height, b.frames, b.output))
+        EXPECT_EQ(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate, a.output),
+                  std::tie(b.plugin, b.input, b.pattern, b.width, b.height, b.frames, b.rate, b.output))
             << option.name;
         const HostOptions none;
-        EXPECT_NE(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames),
-                  std::tie(none.plugin, none.input, none.pattern, none.width, none.height, none.frames))
+        EXPECT_NE(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate),
+                  std::tie(none.plugin, none.input, none.pattern, none.width, none.height, none.frames, none.rate))
             << option.name << " set nothing";
     }
 }
@@ -109,6 +109,9 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         {{"--", "a", "b"}, "more than one OUTPUT: 'a' and 'b'"},
         // A script's unset variable is no name.
         {{"--input", "", "o"}, "--input wants a file name, not ''"},
+        {{"--rate", "30", "o"}, "--rate wants a rate N:D, not '30'"},
+        {{"--rate=0:1", "o"}, "--rate wants a rate N:D, not '0:1'"},
+        {{"--input", "a.y4m", "--rate", "24:1", "o"}, "--rate is for the pattern; a YUV4MPEG2 input carries its own rate"},
         {{"--input=", "o"}, "--input wants a file name, not ''"},
         {{"--plugin", "", "o"}, "--plugin wants a file name, not ''"},
         {{""}, "OUTPUT is an empty name"},
@@ -264,16 +267,23 @@ TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {
 }
 
 TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
+    // Even sizes zarvo-host pads itself; odd ones it cannot.
     EXPECT_EQ(SizeAdvice("zarvo.auo", 1920, 1080),
               "1920x1080: zarvo.auo needs widths and heights that are multiples of 16; pad to 1920x1088 "
-              "(ffmpeg -vf pad=1920:1088) or crop to 1920x1072");
+              "(zarvo-host --pad, or ffmpeg -vf pad=1920:1088) or crop to 1920x1072");
     EXPECT_EQ(SizeAdvice("zarvo.auo", 321, 241),
               "321x241: zarvo.auo needs widths and heights that are multiples of 16; pad to 336x256 "
               "(ffmpeg -vf pad=336:256) or crop to 320x240");
     // Nothing to crop to below 16.
     EXPECT_EQ(SizeAdvice("p.auo", 8, 64),
               "8x64: p.auo needs widths and heights that are multiples of 16; pad to 16x64 "
-              "(ffmpeg -vf pad=16:64)");
+              "(zarvo-host --pad, or ffmpeg -vf pad=16:64)");
+}
+
+TEST(RawStreamLine, GivesTheSizeTheRateAndTheCommandThatReadsIt) {
+    EXPECT_EQ(RawStreamLine(1920, 1088, "30000:1001"),
+              "1920x1088 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1088 -r 30000/1001 -i -)");
+    EXPECT_EQ(RawStreamLine(64, 32, "25:1"), "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i -)");
 }
 
 // One export of 64x32 frames (3072 bytes each) to OUTPUT, as the facts say.

@@ -106,6 +106,26 @@ TEST(Y4mReader, ReadsFramesUntilTheEnd) {
     std::fclose(f);
 }
 
+TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
+    const std::pair<std::string, VideoFormat> cases[] = {
+        {"YUV4MPEG2 W2 H2 F30000:1001 It A10:11 C422\n", {"30000:1001", "t", "10:11"}},
+        {"YUV4MPEG2 W2 H2 C422 Ib\n", {"25:1", "b", "1:1"}},
+        // Unknown, or not a format zarvo-host knows: the defaults.
+        {"YUV4MPEG2 W2 H2 F0:0 A0:0 I? C422\n", {"25:1", "p", "1:1"}},
+        {"YUV4MPEG2 W2 H2 Fx:1 Ipp C422\n", {"25:1", "p", "1:1"}},
+    };
+    for (const auto& c : cases) {
+        FILE* f = StreamOf(c.first);
+        Y4mReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(f, error)) << c.first << error;
+        EXPECT_EQ(reader.format().rate, c.second.rate) << c.first;
+        EXPECT_EQ(reader.format().interlace, c.second.interlace) << c.first;
+        EXPECT_EQ(reader.format().aspect, c.second.aspect) << c.first;
+        std::fclose(f);
+    }
+}
+
 TEST(Y4mReader, TakesSidesUpTo8192) {
     for (const char* header : {"YUV4MPEG2 W8192 H16 C422\n", "YUV4MPEG2 W16 H8192 C422\n"}) {
         FILE* f = StreamOf(header);
@@ -121,7 +141,8 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         {"RIFF....", "not a YUV4MPEG2 stream"},
         {"YUV4MPEG2 W16 H16\n", "colour space C420jpeg"},  // no C field: 4:2:0
         {"YUV4MPEG2 W16 H16 C444\n", "colour space C444"},
-        {"YUV4MPEG2 W16 H16 C422p10\n", "colour space C422p10"},
+        {"YUV4MPEG2 W16 H16 C422p10\n",
+         "C422p10: 10-bit 4:2:2; zarvo-host reads 8-bit 4:2:2 (C422); convert with -pix_fmt yuv422p"},
         {"YUV4MPEG2 H16 C422\n", "no usable W and H"},
         {"YUV4MPEG2 W15 H16 C422\n", "width 15 is odd"},
         {"YUV4MPEG2 W65536 H65536 C422\n", "larger than 8192x8192"},

@@ -41,6 +41,8 @@ ExportJob JobFor(const Plugin& plugin, FrameSource& source, const std::string& o
     job.source = &source;
     job.output = output;
     job.outputPath = output;
+    job.shape.width = job.shape.planeWidth = source.width();
+    job.shape.height = job.shape.planeHeight = source.height();
     return job;
 }
 

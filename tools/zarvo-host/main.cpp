@@ -23,6 +23,7 @@
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/cli/status_lines.h"
 #include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/input/padded_frames.h"
 #include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/session/output_checks.h"
 #include "tools/zarvo-host/session/plugin_loader.h"
@@ -132,7 +133,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::st
     if (options.input.empty()) {
         try {
             return std::make_unique<PatternFrames>(options.pattern, options.width, options.height,
-                                                   options.frames >= 0 ? options.frames : 300);
+                                                   options.frames >= 0 ? options.frames : 300, options.rate);
         } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
             error = "not enough memory for a " + std::to_string(options.width) + "x" +
                     std::to_string(options.height) + " frame (" +
@@ -159,12 +160,48 @@ int Describe(const HostOptions& options, const LoadedPlugin& plugin) {
     return FinishStandardOutput();
 }
 
+bool EndsWithY4m(const std::string& name) {
+    return name.size() >= 4 && _stricmp(name.c_str() + name.size() - 4, ".y4m") == 0;
+}
+
+// --pad: the source padded for the plug-in, and OUTPUT cropped back. Sizes
+// that are multiples of 16 already are left as they are.
+bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, OutputShape& shape, Stop& stop) {
+    shape.width = shape.planeWidth = source->width();
+    shape.height = shape.planeHeight = source->height();
+    shape.format = source->format();
+    shape.y4m = options.y4m || EndsWithY4m(options.output);
+    if (!options.pad || (source->width() % 16 == 0 && source->height() % 16 == 0)) return true;
+    if (source->width() % 2 != 0 || source->height() % 2 != 0) {
+        stop = Stop{"--pad: " + std::to_string(source->width()) + "x" + std::to_string(source->height()) +
+                        " cannot be padded: 4:2:0 needs an even width and height",
+                    kExitUsage};
+        return false;
+    }
+    source = std::make_unique<PaddedFrames>(std::move(source));
+    shape.planeWidth = source->width();
+    shape.planeHeight = source->height();
+    return true;
+}
+
+// The plug-in averages the chroma of each row pair; in an interlaced frame
+// the two rows are of different fields.
+void NoteInterlacing(const VideoFormat& format) {
+    if (format.interlace == "p") return;
+    StandardErrorLines().Say("the input is interlaced (I" + format.interlace +
+                             "): zarvo.auo averages the chroma of the two rows of each pair, which belong to "
+                             "different fields");
+}
+
 int Export(const HostOptions& options, const LoadedPlugin& plugin, const CheckedOutput& output) {
     if (plugin.table->outputEntry == nullptr) return Fail({plugin.name + " has no output entry in its table"});
     std::string error;
-    const std::unique_ptr<FrameSource> source = OpenFrameSource(options, error);
+    std::unique_ptr<FrameSource> source = OpenFrameSource(options, error);
     if (source == nullptr) return Fail({error});
     ExportJob job;
+    Stop stop;
+    if (!PadFor(options, source, job.shape, stop)) return Fail(stop);
+    NoteInterlacing(source->format());
     job.table = plugin.table;
     job.plugin = plugin.module;
     job.pluginName = plugin.fileName;
@@ -174,7 +211,11 @@ int Export(const HostOptions& options, const LoadedPlugin& plugin, const Checked
     job.outputFifo = output.fifoPath;
     job.input = options.input;
     job.guiErrors = options.guiErrors;
-    job.liveProgress = !options.quiet && _isatty(_fileno(stderr));
+    const bool terminal = _isatty(_fileno(stderr)) != 0;
+    job.progress = options.quiet ? ProgressMeter::Mode::Silent
+                   : terminal    ? ProgressMeter::Mode::Bar
+                   : options.progress ? ProgressMeter::Mode::Lines
+                                      : ProgressMeter::Mode::Silent;
     job.columns = TerminalColumns();
     job.timing = options.timing;
     ExportSession session(job);

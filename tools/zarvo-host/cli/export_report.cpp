@@ -16,9 +16,12 @@ bool MultipleOf16(int32_t side) { return side > 0 && side % 16 == 0; }
 std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height) {
     const int32_t padW = (width + 15) / 16 * 16, padH = (height + 15) / 16 * 16;
     const int32_t cropW = width / 16 * 16, cropH = height / 16 * 16;
+    // zarvo-host pads and crops back even sizes itself.
+    const bool even = width % 2 == 0 && height % 2 == 0;
     std::string advice = Size(width, height) + ": " + plugin +
-                         " needs widths and heights that are multiples of 16; pad to " + Size(padW, padH) +
-                         " (ffmpeg -vf pad=" + std::to_string(padW) + ":" + std::to_string(padH) + ")";
+                         " needs widths and heights that are multiples of 16; pad to " + Size(padW, padH) + " (" +
+                         (even ? "zarvo-host --pad, or " : "") + "ffmpeg -vf pad=" + std::to_string(padW) + ":" +
+                         std::to_string(padH) + ")";
     // A side under 16 has nothing to crop to.
     if (cropW > 0 && cropH > 0) advice += " or crop to " + Size(cropW, cropH);
     return advice;
@@ -95,6 +98,15 @@ ExportReport DescribeExport(const ExportFacts& facts) {
                 kExitExported);
     }
     return report;
+}
+
+std::string RawStreamLine(int32_t width, int32_t height, const std::string& rate) {
+    std::string fraction = rate;
+    const size_t colon = fraction.find(':');
+    if (colon != std::string::npos) fraction[colon] = '/';
+    const std::string size = Size(width, height);
+    return size + " yuv420p " + fraction + " (ffmpeg -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + fraction +
+           " -i -)";
 }
 
 std::string FaultName(uint32_t code) {

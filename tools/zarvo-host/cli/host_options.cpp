@@ -69,10 +69,26 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          return ParseCount(v, o.frames) || Wants(n, "a count", v, e);
      }},
+    {"--rate", "", "N:D", "the pattern's frame rate (default 25:1), for --y4m and the size line",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
+         int32_t num = 0, den = 0;
+         const size_t colon = v.find(':');
+         o.rateGiven = true;
+         o.rate = v;
+         return (colon != std::string::npos && ParseCount(v.substr(0, colon), num) &&
+                 ParseCount(v.substr(colon + 1), den) && num > 0 && den > 0) ||
+                Wants(n, "a rate N:D", v, e);
+     }},
+    {"--y4m", "", nullptr, "write OUTPUT as YUV4MPEG2 (implied by a name ending in .y4m)",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.y4m = true; }},
+    {"--pad", "", nullptr, "pad sizes off 16 for the plug-in, and crop every frame back",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.pad = true; }},
     {"--quiet", "", nullptr, "no progress bar, only the closing lines",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.quiet = true; }},
     {"--gui-errors", "", nullptr, "show the plug-in's error boxes instead of printing them",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.guiErrors = true; }},
+    {"--progress", "", nullptr, "progress lines, once a second, where standard error is no terminal",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.progress = true; }},
     {"--timing", "", nullptr, "say how much of the export went to drawing or reading frames",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.timing = true; }},
     {"--about", "", nullptr, "print the plug-in's name, file filter and about text",
@@ -145,6 +161,8 @@ bool CheckCombination(const HostOptions& options, std::string& error) {
         error = "--input and --pattern exclude each other";
     } else if (!options.input.empty() && options.sizeGiven) {
         error = "--size is for the pattern; a YUV4MPEG2 input carries its own size";
+    } else if (!options.input.empty() && options.rateGiven) {
+        error = "--rate is for the pattern; a YUV4MPEG2 input carries its own rate";
     } else if (!options.about && !options.version && options.output.empty()) {
         error = "no OUTPUT file given";
     }
@@ -161,8 +179,8 @@ std::string HostUsage() {
         "planar 4:2:0). An existing OUTPUT is replaced. Frames come from a YUV4MPEG2\n"
         "4:2:2 file (--input, '-' for standard input) or from a built-in moving test\n"
         "pattern (--pattern bars or noise; the default is bars, 720x480, 300 frames).\n"
-        "OUTPUT '-' is standard output; the size to read it with is printed on\n"
-        "standard error before the first frame. NUL discards the frames.\n"
+        "OUTPUT '-' is standard output; the size and rate to read it with are printed\n"
+        "on standard error before the first frame. NUL discards the frames.\n"
         "\n";
     for (const OptionRow& row : kOptions) {
         std::string names = row.name;

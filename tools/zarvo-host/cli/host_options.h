@@ -18,6 +18,11 @@ struct HostOptions {
     bool quiet = false;
     bool guiErrors = false;
     bool timing = false;          // say how much time went outside the plug-in
+    bool y4m = false;             // OUTPUT is YUV4MPEG2 (also when its name ends in .y4m)
+    bool pad = false;             // pad to multiples of 16 for the plug-in, crop back for OUTPUT
+    bool progress = false;        // progress lines into a standard error that is no terminal
+    std::string rate = "25:1";    // the pattern's frame rate, N:D
+    bool rateGiven = false;
     bool about = false;
     bool version = false;
     bool help = false;

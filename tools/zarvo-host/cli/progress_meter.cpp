@@ -22,19 +22,19 @@ std::string Fit(const std::string& text, int columns) {
 
 }  // namespace
 
-ProgressMeter::ProgressMeter(StatusLines& lines, bool live, int32_t total, int columns)
-    : lines_(lines), live_(live), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
+ProgressMeter::ProgressMeter(StatusLines& lines, Mode mode, int32_t total, int columns)
+    : lines_(lines), mode_(mode), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
 
 double ProgressMeter::Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds, int columns) {
+std::string ProgressMeter::Words(int32_t frames, int32_t total, double fraction, double seconds) {
     if (total >= 0) fraction = total > 0 ? static_cast<double>(frames) / total : 1.0;
     const double fps = seconds > 0 ? frames / seconds : 0;
     char rate[48];
     std::snprintf(rate, sizeof rate, "%.1f fps", fps);
-    if (fraction < 0) return Fit(std::to_string(frames) + " frames  " + rate, columns);
+    if (fraction < 0) return std::to_string(frames) + " frames  " + rate;
     // An input that grows while it is read may go past its size at open.
     fraction = std::min(1.0, std::max(0.0, fraction));
     char percent[16];
@@ -42,10 +42,17 @@ std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, 
     const std::string count = total >= 0 ? std::to_string(frames) + "/" + std::to_string(total)
                                          : std::to_string(frames) + " frames";
     const std::string left = (fraction > 0 ? Clock(seconds / fraction - seconds) : std::string("?")) + " left";
+    return count + " " + percent + "  " + rate + "  " + left;
+}
+
+std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds, int columns) {
+    const std::string words = Words(frames, total, fraction, seconds);
+    if (total >= 0) fraction = total > 0 ? static_cast<double>(frames) / total : 1.0;
+    if (fraction < 0) return Fit(words, columns);
+    fraction = std::min(1.0, std::max(0.0, fraction));
     // The words first; the bar takes what room is left, up to 30 columns,
     // and goes when fewer than 10 remain. A line as wide as the terminal
     // would wrap on some, and every redraw would add a line.
-    const std::string words = count + " " + percent + "  " + rate + "  " + left;
     const int room = std::min(30, columns - 1 - static_cast<int>(words.size()) - 3);
     if (room < 10) return Fit(words, columns);
     const int filled = static_cast<int>(fraction * room);
@@ -53,12 +60,22 @@ std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, 
 }
 
 void ProgressMeter::Update(int32_t frames, double fraction) {
-    if (!live_) return;
+    if (mode_ == Mode::Silent) return;
     const double now = Seconds();
-    // Redrawing costs a write; ten times a second is smooth enough.
-    if (lastDraw_ >= 0 && now - lastDraw_ < 0.1) return;
+    // A bar is redrawn ten times a second, which is smooth enough for the
+    // cost of a write; a log gets a line a second.
+    const double every = mode_ == Mode::Bar ? 0.1 : 1.0;
+    if (lastDraw_ >= 0 && now - lastDraw_ < every) return;
+    if (mode_ == Mode::Lines && lastDraw_ < 0 && now < every) {
+        lastDraw_ = 0;
+        return;
+    }
     lastDraw_ = now;
-    lines_.Bar(Line(frames, total_, fraction, now, columns_));
+    if (mode_ == Mode::Bar) {
+        lines_.Bar(Line(frames, total_, fraction, now, columns_));
+    } else {
+        lines_.Line("progress: " + Words(frames, total_, fraction, now));
+    }
 }
 
 void ProgressMeter::Finish(int32_t frames, const std::string& outcome) {

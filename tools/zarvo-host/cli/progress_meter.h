@@ -12,16 +12,20 @@
 
 class ProgressMeter {
 public:
-    // `live`: draw the bar as frames go, on a terminal `columns` wide.
-    // `total` < 0 when the count is not known ahead (a stream); `fraction`
-    // then estimates how far it is.
-    ProgressMeter(StatusLines& lines, bool live, int32_t total, int columns = 80);
+    // Silent: the summary only. Bar: the bar drawn in place as frames go, on
+    // a terminal `columns` wide. Lines: a line at most once a second, for a
+    // log. `total` < 0 when the count is not known ahead (a stream);
+    // `fraction` then estimates how far it is.
+    enum class Mode { Silent, Bar, Lines };
+    ProgressMeter(StatusLines& lines, Mode mode, int32_t total, int columns = 80);
 
     // `frames` handed to the plug-in so far; `fraction` 0..1, or < 0 unknown.
     void Update(int32_t frames, double fraction = -1);
     // The closing line: "<outcome>: N frames in S s (F fps)".
     void Finish(int32_t frames, const std::string& outcome);
 
+    // "150/300  50%  50.0 fps  0:03 left", or "40 frames  20.0 fps".
+    static std::string Words(int32_t frames, int32_t total, double fraction, double seconds);
     // The bar line for the given state, without the leading carriage return,
     // narrower than `columns`.
     static std::string Line(int32_t frames, int32_t total, double fraction, double seconds, int columns = 80);
@@ -30,7 +34,7 @@ private:
     double Seconds() const;
 
     StatusLines& lines_;
-    bool live_;
+    Mode mode_;
     int32_t total_;
     int columns_;
     std::chrono::steady_clock::time_point start_;

@@ -50,8 +50,8 @@ volatile LONG ExportSession::begun_ = 0;
 ExportSession::ExportSession(const ExportJob& job)
     : job_(job),
       phase_(*this),
-      output_(job.outputPath, job.outputFifo, phase_),
-      meter_(StandardErrorLines(), job.liveProgress, job.source->knownTotal(), job.columns) {}
+      output_(job.outputPath, job.outputFifo, job.shape, phase_),
+      meter_(StandardErrorLines(), job.progress, job.source->knownTotal(), job.columns) {}
 
 ExportSession::~ExportSession() {
     output_.Restore();
@@ -105,11 +105,10 @@ void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
 }
 
 void ExportSession::OutputOpened() {
-    if (job_.output != "-") return;
-    // The stream carries no size: the reader is told it before the first
-    // frame.
-    StandardErrorLines().Line(std::to_string(job_.source->width()) + "x" + std::to_string(job_.source->height()) +
-                              " yuv420p");
+    if (job_.output != "-" || job_.shape.y4m) return;
+    // A raw stream carries no size or rate: the reader is told them before
+    // the first frame, with the command that reads it.
+    StandardErrorLines().Line(RawStreamLine(job_.shape.width, job_.shape.height, job_.shape.format.rate));
 }
 
 bool ExportSession::Run(std::string& error) {
@@ -150,8 +149,8 @@ ExportFacts ExportSession::Facts() const {
     facts.output = job_.output;
     facts.plugin = job_.pluginName;
     facts.input = job_.input;
-    facts.width = request_.width;
-    facts.height = request_.height;
+    facts.width = job_.shape.width;
+    facts.height = job_.shape.height;
     facts.result = result_;
     facts.interrupted = Interrupted();
     facts.openTried = output.openTried;

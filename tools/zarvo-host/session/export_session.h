@@ -18,6 +18,7 @@
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/output/frame_output.h"
 #include "tools/zarvo-host/session/error_boxes.h"
 #include "tools/zarvo-host/session/export_phase.h"
 #include "tools/zarvo-host/session/plugin_output.h"
@@ -32,8 +33,9 @@ struct ExportJob {
     std::string outputFifo;  // OUTPUT's Unix name when it is a FIFO, else ""
     std::string input;       // --input as given; "" for the pattern
     bool guiErrors = false;  // show the plug-in's boxes
-    bool liveProgress = false;
+    ProgressMeter::Mode progress = ProgressMeter::Mode::Silent;
     int columns = 80;        // the terminal's width, for the live bar
+    OutputShape shape;       // the plug-in's frames, and OUTPUT's
     bool timing = false;
 };
 

@@ -96,35 +96,43 @@ FILE* PluginOutput::Open(const char* path, const char* mode, bool& opened) {
     stream_ = stream;
     handle_ = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     state_.opened = opened = true;
+    // A header that cannot be written shows as the first write's failure.
+    phase_.BeginWrite();
+    frames_.Start(Sink());
+    phase_.EndWrite();
     return stream;
 }
 
-// All of `bytes`, in calls the system may cut short. Counts what it took.
-bool PluginOutput::WriteAll(const uint8_t* data, size_t bytes) {
-    while (bytes > 0) {
-        const DWORD chunk = bytes > kWritePiece ? kWritePiece : static_cast<DWORD>(bytes);
+// All of `bytes`, in calls the system may cut short; what it took.
+size_t PluginOutput::WriteAll(const uint8_t* data, size_t bytes) {
+    size_t took = 0;
+    while (took < bytes) {
+        const size_t left = bytes - took;
+        const DWORD chunk = left > kWritePiece ? kWritePiece : static_cast<DWORD>(left);
         DWORD wrote = 0;
-        if (!WriteFile(handle_, data, chunk, &wrote, nullptr) || wrote == 0) {
+        if (!WriteFile(handle_, data + took, chunk, &wrote, nullptr) || wrote == 0) {
             const DWORD error = GetLastError();
             state_.writeError = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
-            return false;
+            break;
         }
-        state_.bytesWritten += wrote;
-        data += wrote;
-        bytes -= wrote;
+        took += wrote;
     }
-    return true;
+    return took;
+}
+
+ByteSink PluginOutput::Sink() {
+    return [this](const uint8_t* data, size_t bytes) { return WriteAll(data, bytes); };
 }
 
 size_t PluginOutput::Write(const void* data, size_t size, size_t count, FILE* stream) {
     if (stream == nullptr || stream != stream_ || size == 0) return fwrite_(data, size, count, stream);
     if (count > SIZE_MAX / size) return 0;
-    const int64_t before = state_.bytesWritten;
     phase_.BeginWrite();
-    WriteAll(static_cast<const uint8_t*>(data), size * count);
+    const bool wrote = frames_.Take(static_cast<const uint8_t*>(data), size * count, Sink());
     phase_.EndWrite();
-    // fwrite's count: the whole items written.
-    return static_cast<size_t>((state_.bytesWritten - before) / static_cast<int64_t>(size));
+    state_.bytesWritten = frames_.frameBytesWritten();
+    // fwrite's count: every item, or none once OUTPUT has failed.
+    return wrote ? count : 0;
 }
 
 WriteFailure WriteFailureOf(DWORD error) {

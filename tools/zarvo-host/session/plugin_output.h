@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tools/zarvo-host/cli/export_report.h"
+#include "tools/zarvo-host/output/frame_output.h"
 
 class ExportPhase;
 
@@ -34,7 +35,7 @@ struct PluginOutputState {
     bool openTried = false;
     bool opened = false;
     DWORD openError = 0;      // GetLastError after a failed fopen
-    int64_t bytesWritten = 0;
+    int64_t bytesWritten = 0;  // OUTPUT's frame bytes, without YUV4MPEG2's lines
     DWORD writeError = 0;     // GetLastError of the write that stopped short
 };
 
@@ -42,8 +43,9 @@ class PluginOutput {
 public:
     // `outputPath`: the ANSI path the plug-in is given; `fifoPath`: OUTPUT's
     // Unix name when it is a FIFO, else "".
-    PluginOutput(const std::string& outputPath, const std::string& fifoPath, ExportPhase& phase)
-        : outputPath_(outputPath), fifoPath_(fifoPath), phase_(phase) {}
+    PluginOutput(const std::string& outputPath, const std::string& fifoPath, const OutputShape& shape,
+                 ExportPhase& phase)
+        : outputPath_(outputPath), fifoPath_(fifoPath), frames_(shape), phase_(phase) {}
 
     // Redirects `plugin`'s fopen and fwrite; Restore puts them back. False,
     // with the reason, when they cannot be redirected.
@@ -62,9 +64,11 @@ private:
     typedef size_t(__cdecl* FwriteCall)(const void*, size_t, size_t, FILE*);
 
     FILE* OpenFifo(const char* mode);
-    bool WriteAll(const uint8_t* data, size_t bytes);
+    size_t WriteAll(const uint8_t* data, size_t bytes);
+    ByteSink Sink();
 
     std::string outputPath_, fifoPath_;
+    FrameOutput frames_;  // what OUTPUT gets of the plug-in's bytes
     ExportPhase& phase_;
     HMODULE plugin_ = nullptr;
     FopenCall fopen_ = nullptr;  // what the plug-in called before
