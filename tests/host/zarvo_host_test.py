@@ -515,14 +515,14 @@ class ZarvoHost(HostTestCase):
         open_text = CAPTION + ": 出力ファイルが開けません"
         write_text = CAPTION + ": ファイルにデータを書き込めませんでした"
         full_hd = ("1920x1080: zarvo.auo needs widths and heights that are multiples of 16; "
-                   "pad to 1920x1088 (ffmpeg -vf pad=1920:1088) or crop to 1920x1072")
+                   "pad to 1920x1088 (zarvo-host --pad, or ffmpeg -vf pad=1920:1088) or crop to 1920x1072")
         cases = [
             # (arguments, standard input, the lines expected, in order)
             (["--size", "1920x1080", "--frames", "1", "stale.zarvo"], None,
              [size_text, "failed: 0 frames", "zarvo-host: " + full_hd]),
             (["--input", "-", "-"], odd,
              [size_text, "failed: 0 frames", "zarvo-host: 64x40: zarvo.auo needs widths and heights that are "
-              "multiples of 16; pad to 64x48 (ffmpeg -vf pad=64:48) or crop to 64x32"]),
+              "multiples of 16; pad to 64x48 (zarvo-host --pad, or ffmpeg -vf pad=64:48) or crop to 64x32"]),
             (["--size", "64x32", "--frames", "3", "Z:\\dev\\full"], None,
              [write_text, "failed: 0 frames", "zarvo-host: cannot write Z:\\dev\\full: disk full"]),
         ] + [
@@ -721,7 +721,8 @@ class ZarvoHost(HostTestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.output, "rb") as f:
             self.assertTrue(result.stdout == f.read(), "standard output differs from the file export")
-        self.assertRegex(result.stderr.decode(), r"^320x240 yuv420p\nexported to standard output: 6 frames ")
+        self.assertRegex(result.stderr.decode(), r"^320x240 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p -s 320x240 "
+                                                 r"-r 25/1 -i -\)\nexported to standard output: 6 frames ")
         self.assertEqual(set(os.listdir(WORK)), before, "no file made on the way to standard output")
 
     def test_dash_says_the_size_before_the_first_frame(self):
@@ -731,7 +732,7 @@ class ZarvoHost(HostTestCase):
         with Captured() as captured:
             process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err)
             try:
-                poll_until(lambda: b"64x64 yuv420p\n" in captured.read(captured.err), TIMEOUT,
+                poll_until(lambda: b"64x64 yuv420p 25/1 (" in captured.read(captured.err), TIMEOUT,
                            "the size line before the frames")
             finally:
                 got = process.stdout.read()
@@ -979,6 +980,127 @@ class ZarvoHost(HostTestCase):
         result = run_host("--size=64x32", "--frames=2", "--pattern=noise", "--", "-x", cwd=WORK)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(os.path.getsize(work("-x")), 2 * 3072)
+
+
+class EncoderPipelines(HostTestCase):
+    """From a real clip to an encoder: YUV4MPEG2 out, the rate carried, sizes
+    off 16 padded and cropped back, and the README's recipes as written."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.clip = work("clip1080.y4m")
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-frames:v", "4",
+               "-pix_fmt", "yuv422p", "-f", "yuv4mpegpipe", cls.clip)
+        with open(cls.clip, "rb") as f:
+            cls.clip_bytes = f.read()
+        cls.expected = libyuv_i420(y4m_as_yuy2(cls.clip_bytes, 1920, 1080), 1920, 1080)
+
+    def y4m_frames(self, stream):
+        """The header line and the frames of a YUV4MPEG2 4:2:0 stream."""
+        header, body = stream.split(b"\n", 1)
+        frames = body.split(b"FRAME\n")
+        self.assertEqual(frames[0], b"", "the body starts with a FRAME line")
+        return header.decode(), b"".join(frames[1:]), len(frames) - 1
+
+    def probe(self, path, *args):
+        result = subprocess.run(["ffprobe", "-v", "error", *args, "-count_frames", "-select_streams", "v:0",
+                                 "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames", "-of",
+                                 "default=nw=1", path], capture_output=True, check=True)
+        return dict(line.split("=", 1) for line in result.stdout.decode().split())
+
+    def test_pad_and_y4m_give_the_clips_size_rate_and_conversion(self):
+        for output in ("padded.y4m", "-"):
+            with self.subTest(output=output):
+                args = ["--input", self.clip, "--pad", "--quiet"] + (["--y4m", "-"] if output == "-" else [work(output)])
+                result = run_host(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(b"exported", result.stderr)
+                self.assertNotIn(b"yuv420p", result.stderr, "no raw size line for YUV4MPEG2")
+                stream = result.stdout if output == "-" else open(work(output), "rb").read()
+                header, frames, count = self.y4m_frames(stream)
+                self.assertEqual(header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 C420mpeg2")
+                self.assertEqual(count, 4)
+                self.assertTrue(frames == self.expected, "the cropped frames are not the conversion of the clip")
+        info = self.probe(work("padded.y4m"))
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                         ("1920", "1080", "30000/1001", "4"))
+
+    def test_raw_dash_is_read_with_what_the_size_line_says(self):
+        result = run_host("--input", self.clip, "--pad", "--quiet", "-")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        line = result.stderr.decode().splitlines()[0]
+        self.assertEqual(line, "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1080 "
+                               "-r 30000/1001 -i -)")
+        self.assertTrue(result.stdout == self.expected)
+        with open(work("raw.yuv"), "wb") as f:
+            f.write(result.stdout)
+        # The command as the line gives it, its input the frames saved.
+        command = line[line.index("(") + 1:-1].split()
+        self.assertEqual(command[:1] + command[-2:], ["ffmpeg", "-i", "-"])
+        ffmpeg(*command[1:-1], work("raw.yuv"), "-f", "yuv4mpegpipe", work("read-back.y4m"))
+        info = self.probe(work("read-back.y4m"))
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                         ("1920", "1080", "30000/1001", "4"))
+
+    def test_the_input_header_is_carried_and_interlacing_named(self):
+        stream = self.six.replace(b" Ip ", b" It ").replace(b" A1:1 ", b" A10:11 ")
+        self.assertIn(b" It A10:11 ", stream.split(b"\n", 1)[0])
+        result = run_host("--input", "-", "--y4m", "--quiet", "-", stdin=stream)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        header, frames, count = self.y4m_frames(result.stdout)
+        self.assertEqual(header, "YUV4MPEG2 W320 H240 F25:1 It A10:11 C420mpeg2")
+        self.assertIn("the input is interlaced (It): zarvo.auo averages the chroma", result.stderr.decode())
+        # The pattern: its own rate, progressive, square pixels.
+        result = run_host("--size", "64x32", "--frames", "2", "--rate", "24000:1001", "--quiet", "--y4m", "-")
+        self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F24000:1001 Ip A1:1 C420mpeg2")
+
+    def test_pad_refuses_odd_sizes(self):
+        self.assert_fails(run_host("--pad", "--size", "1919x1080", "--frames", "1", "NUL"), 2,
+                          "--pad: 1919x1080 cannot be padded: 4:2:0 needs an even width and height")
+
+    def test_progress_lines_into_a_log(self):
+        args = ["--size", "1920x1088", "--frames", "3000", "NUL"]
+        result = run_host("--progress", *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stderr.decode().splitlines()
+        progress = [l for l in lines if l.startswith("progress: ")]
+        self.assertTrue(progress, "a line at least once a second")
+        for line in progress:
+            self.assertRegex(line, r"^progress: \d+/3000 +\d+%  [0-9.]+ fps  \d+:\d\d left$")
+        self.assertTrue(lines[-1].startswith("exported NUL: 3000 frames"))
+        quiet = run_host("--progress", "--quiet", *args)
+        self.assertNotIn(b"progress: ", quiet.stderr)
+
+    def run_recipe(self, recipe):
+        """A README line, with the test's own zarvo-host for
+        'wine zarvo-host.exe'."""
+        host = " ".join(f"'{word}'" for word in WINE + [HOST])
+        result = subprocess.run(["bash", "-o", "pipefail", "-c", recipe.replace("wine zarvo-host.exe", host)],
+                                cwd=WORK, env=ENV, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace")[-2000:])
+        return result
+
+    def test_readme_recipes(self):
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-f", "lavfi", "-i",
+               "sine=frequency=440:sample_rate=48000", "-t", "0.2", "-pix_fmt", "yuv420p", "-c:v", "libx264",
+               "-preset", "ultrafast", "-c:a", "aac", "-shortest", work("clip.mp4"))
+        # Into libx264 with the clip's sound, in one line.
+        self.run_recipe("ffmpeg -loglevel error -i clip.mp4 -pix_fmt yuv422p -f yuv4mpegpipe - | "
+                        "wine zarvo-host.exe --input - --pad --y4m - | "
+                        "ffmpeg -loglevel error -y -f yuv4mpegpipe -i - -i clip.mp4 -map 0:v -map 1:a "
+                        "-c:v libx264 -crf 18 -c:a copy out.mp4")
+        info = self.probe(work("out.mp4"))
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"]), ("1920", "1080", "30000/1001"))
+        audio = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_type",
+                                "-of", "csv=p=0", work("out.mp4")], capture_output=True, check=True)
+        self.assertEqual(audio.stdout.decode().strip(), "audio")
+        # x264 reading YUV4MPEG2 from the pipe.
+        result = self.run_recipe("ffmpeg -loglevel error -i clip.mp4 -pix_fmt yuv422p -f yuv4mpegpipe - | "
+                                 "wine zarvo-host.exe --input - --pad --y4m - | "
+                                 "x264 --demuxer y4m --crf 18 -o clip.264 -")
+        self.assertRegex(result.stderr.decode(), r"encoded \d+ frames")
+        self.assertGreater(os.path.getsize(work("clip.264")), 0)
 
 
 class Interrupts(HostTestCase):
