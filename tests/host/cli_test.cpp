@@ -439,7 +439,8 @@ std::string Written(FILE* f) {
 
 TEST(StatusLines, ALineAfterTheBarReplacesIt) {
     FILE* f = std::tmpfile();
-    StatusLines lines(f);
+    StreamTextSink text(f);
+    StatusLines lines(text);
     lines.Bar("[##--] 1/2");
     lines.Bar("[###-] 2");  // shorter: spaces over the rest of the last one
     lines.Say("cannot write o.zarvo: disk full");

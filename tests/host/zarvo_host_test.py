@@ -205,10 +205,10 @@ class Terminal:
         self.stream = pyte.ByteStream(self.screen)
         self.fed = False
 
-    def run(self, *args):
+    def run(self, *args, env=None):
         """Runs zarvo-host with standard output and error on the terminal;
-        its exit status."""
-        process = start_host(*args, stdout=self.follower, stderr=self.follower, stdin=subprocess.DEVNULL)
+        its exit status. `env`: the environment, instead of ENV."""
+        process = start_host(*args, env=env, stdout=self.follower, stderr=self.follower, stdin=subprocess.DEVNULL)
         os.close(self.follower)
         chunks = []
 
@@ -251,8 +251,8 @@ class Terminal:
         return "\n".join(line.rstrip() for line in self.screen.display).strip()
 
 
-def start_host(*args, **popen):
-    return subprocess.Popen(host_command(*args), env=ENV, **popen)
+def start_host(*args, env=None, **popen):
+    return subprocess.Popen(host_command(*args), env=env or ENV, **popen)
 
 
 def run_host(*args, stdin=None, stdout=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None, env=None):
@@ -446,6 +446,20 @@ class ZarvoHost(HostTestCase):
         # At 40 columns the words stay and the bar goes.
         self.assertTrue(terminal.lines_matching(r"^\d+/3000 +\d+%  [0-9.]+ fps  (\d+:\d\d|\?) left$"))
         self.assertTrue(terminal.screen.display[0].startswith("exported NUL: 3000 frames"), terminal.text())
+
+    def test_japanese_reads_right_on_a_console(self):
+        # UTF-8 bytes written to a console in another code page show as
+        # mojibake; zarvo-host writes a console in its own characters.
+        for lang in ("ja_JP.UTF-8", "C.UTF-8"):
+            env = {k: v for k, v in ENV.items() if k not in ("LC_ALL", "LC_CTYPE")}
+            env["LANG"] = lang
+            with self.subTest(lang=lang):
+                terminal = Terminal(columns=160)
+                self.assertEqual(terminal.run("--about", env=env), 0)
+                self.assertIn("name:        zarvo 出力\n", terminal.text())
+                terminal = Terminal(columns=160)
+                self.assertEqual(terminal.run("--size", "1920x1080", "--frames", "1", "NUL", env=env), 1)
+                self.assertIn(CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります", terminal.text())
 
     def test_raw_frames_are_not_written_onto_a_terminal(self):
         terminal = Terminal()
@@ -1095,6 +1109,13 @@ class EncoderPipelines(HostTestCase):
         audio = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_type",
                                 "-of", "csv=p=0", work("out.mp4")], capture_output=True, check=True)
         self.assertEqual(audio.stdout.decode().strip(), "audio")
+        # Raw frames, read with what the size line gives.
+        shutil.copyfile(self.clip, work("clip.y4m"))
+        self.run_recipe("wine zarvo-host.exe --input clip.y4m --pad - | "
+                        "ffmpeg -loglevel error -y -f rawvideo -pix_fmt yuv420p -s 1920x1080 -r 30000/1001 -i - raw.mp4")
+        info = self.probe(work("raw.mp4"))
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                         ("1920", "1080", "30000/1001", "4"))
         # x264 reading YUV4MPEG2 from the pipe.
         result = self.run_recipe("ffmpeg -loglevel error -i clip.mp4 -pix_fmt yuv422p -f yuv4mpegpipe - | "
                                  "wine zarvo-host.exe --input - --pad --y4m - | "

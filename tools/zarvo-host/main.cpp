@@ -29,6 +29,7 @@
 #include "tools/zarvo-host/session/plugin_loader.h"
 #include "tools/zarvo-host/session/plugin_output.h"
 #include "tools/zarvo-host/win32/closed_streams.h"
+#include "tools/zarvo-host/win32/console_text.h"
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/interrupt.h"
 #include "tools/zarvo-host/win32/linux_calls.h"
@@ -48,17 +49,19 @@ int Fail(const Stop& stop) {
     return stop.status;
 }
 
+void Print(const std::string& text) { StandardOutputText().Write(text); }
+
 void PrintAbout(const OutputPluginTable* table) {
-    std::printf("name:        %s\n", Utf8FromShiftJis(table->name).c_str());
+    std::string text = "name:        " + Utf8FromShiftJis(table->name) + "\n";
     // Pairs of display text and pattern, ended by an empty string.
-    if (table->fileFilter == nullptr) std::printf("file filter: (none)\n");
+    if (table->fileFilter == nullptr) text += "file filter: (none)\n";
     for (const char* p = table->fileFilter; p != nullptr && *p != '\0';) {
         const char* pattern = p + std::strlen(p) + 1;
-        std::printf("file filter: %s  %s\n", Utf8FromShiftJis(p).c_str(), Utf8FromShiftJis(pattern).c_str());
+        text += "file filter: " + Utf8FromShiftJis(p) + "  " + Utf8FromShiftJis(pattern) + "\n";
         p = pattern + std::strlen(pattern) + 1;
     }
-    std::printf("about:       %s\n", Utf8FromShiftJis(table->information).c_str());
-    std::printf("%s\n", ConverterLine(ProbeMmx()).c_str());
+    text += "about:       " + Utf8FromShiftJis(table->information) + "\n";
+    Print(text + ConverterLine(ProbeMmx()) + "\n");
 }
 
 // What --help, --about and --version printed must have reached standard
@@ -152,8 +155,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::st
 // --about and --version: the plug-in's texts.
 int Describe(const HostOptions& options, const LoadedPlugin& plugin) {
     if (options.version) {
-        std::printf("%s\n%s\n", Utf8FromShiftJis(plugin.table->information).c_str(),
-                    ConverterLine(ProbeMmx()).c_str());
+        Print(Utf8FromShiftJis(plugin.table->information) + "\n" + ConverterLine(ProbeMmx()) + "\n");
     } else {
         PrintAbout(plugin.table);
     }
@@ -234,10 +236,10 @@ int Run(int argc, wchar_t** wideArgv) {
     Stop stop;
     if (!ReadOptions(argc, wideArgv, options, stop)) return Fail(stop);
     if (options.help) {
-        std::fputs(HostUsage().c_str(), stdout);
+        Print(HostUsage());
         return FinishStandardOutput();
     }
-    if (options.version) std::printf("zarvo-host %s\n", ZARVO_VERSION);
+    if (options.version) Print(std::string("zarvo-host ") + ZARVO_VERSION + "\n");
     std::wstring pluginPath;
     if (!FindPlugin(options, pluginPath, stop)) return Fail(stop);
     const bool exporting = !options.about && !options.version;

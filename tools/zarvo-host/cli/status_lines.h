@@ -9,9 +9,27 @@
 #include <cstdio>
 #include <string>
 
+// Where UTF-8 text goes: a stream's bytes, or what the platform makes of
+// them (a console is written in its own characters).
+class TextSink {
+public:
+    virtual ~TextSink() = default;
+    virtual void Write(const std::string& utf8) = 0;
+};
+
+// The bytes as they are, flushed.
+class StreamTextSink : public TextSink {
+public:
+    explicit StreamTextSink(FILE* out) : out_(out) {}
+    void Write(const std::string& utf8) override;
+
+private:
+    FILE* out_;
+};
+
 class StatusLines {
 public:
-    explicit StatusLines(FILE* out) : out_(out) {}
+    explicit StatusLines(TextSink& out) : out_(out) {}
 
     // "zarvo-host: text"
     void Say(const std::string& text);
@@ -21,13 +39,13 @@ public:
     void Bar(const std::string& bar);
 
 private:
-    void ClearBar();
+    void ClearBar(std::string& text);
 
-    FILE* out_;
+    TextSink& out_;
     size_t barWidth_ = 0;
 };
 
-// The one writer of standard error.
+// The one writer of standard error; the platform's own (win32/console_text).
 StatusLines& StandardErrorLines();
 
 #endif

@@ -112,7 +112,8 @@ bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutp
     std::string unmappable;
     if (!AnsiFromWide(output, checked.ansi, unmappable)) {
         error = "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
-                ": it is not in this system's ANSI code page";
+                ": it is not in this system's ANSI code page (a Japanese name needs code page 932: under Wine, "
+                "LANG=ja_JP.UTF-8; on Windows, the system locale for non-Unicode programs)";
         return false;
     }
     target = WhatNameOpens(output);
