@@ -3,6 +3,7 @@
 // the frame the conversion gives the unpadded input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -147,9 +148,21 @@ TEST(PaddedFrames, PaddingAndCroppingBackGiveTheUnpaddedConversion) {
         ASSERT_LT(padded.width() - w, 16);
         const uint8_t* frame = padded.Frame(0);
         ASSERT_NE(frame, nullptr);
-        // The padding repeats the last column and row.
-        const uint8_t* corner = frame + 2 * (static_cast<ptrdiff_t>(padded.height()) * padded.width()) - 4;
-        EXPECT_EQ(corner[2], yuy2[yuy2.size() - 2]) << w << "x" << h;
+        // The padding repeats the last column (its luma, its pair's chroma)
+        // and then the last row.
+        const ptrdiff_t row = 2 * static_cast<ptrdiff_t>(padded.width());
+        for (ptrdiff_t y = 0; y < padded.height(); ++y) {
+            const uint8_t* last = &yuy2[2 * (std::min<ptrdiff_t>(y, h - 1) * w + w) - 4];
+            for (ptrdiff_t x = 2 * w; x < row; x += 4) {
+                const uint8_t* p = frame + y * row + x;
+                const uint8_t expected[4] = {last[2], last[1], last[2], last[3]};
+                ASSERT_TRUE(std::equal(p, p + 4, expected)) << w << "x" << h << " row " << y << " byte " << x;
+            }
+            if (y >= h) {
+                ASSERT_EQ(std::memcmp(frame + y * row, frame + (h - 1) * row, static_cast<size_t>(row)), 0)
+                    << w << "x" << h << " row " << y;
+            }
+        }
         for (FrameConverter convert : FrameConverters) {
             std::vector<uint8_t> planar(static_cast<size_t>(PlanarFrameBytes(padded.width(), padded.height())));
             convert(planar.data(), frame, padded.width(), padded.height());
