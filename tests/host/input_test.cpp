@@ -282,7 +282,7 @@ TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
     for (const Case& c : cases) {
         FILE* f = StreamOf(StreamOfFrames(c.frames));
         std::string error;
-        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, error);
+        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, false, error);
         ASSERT_NE(source, nullptr) << c.name << ": " << error;
         const Pulled pulled = PullAll(*source);
         EXPECT_EQ(pulled.frames, c.handed) << c.name;
@@ -295,7 +295,7 @@ TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
 TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {
     FILE* f = StreamOf(StreamOfFrames(2, "FRAME\n\x09"));
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, false, error);
     ASSERT_NE(source, nullptr) << error;
     const Pulled pulled = PullAll(*source);
     EXPECT_EQ(pulled.frames, (std::vector<int>{1, 2}));
@@ -307,7 +307,7 @@ TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {
 TEST(StreamFrames, AFirstFrameCutShortIsRefusedAtOpen) {
     FILE* f = StreamOf(StreamOfFrames(0, "FRAME\n\x09\x09"));
     std::string error;
-    EXPECT_EQ(StreamFrames::Open(f, -1, -1, error), nullptr);
+    EXPECT_EQ(StreamFrames::Open(f, -1, -1, false, error), nullptr);
     EXPECT_EQ(error, "input ends inside frame 0 (2 of 4 bytes)");
     std::fclose(f);
 }
@@ -315,7 +315,7 @@ TEST(StreamFrames, AFirstFrameCutShortIsRefusedAtOpen) {
 TEST(StreamFrames, HandsOutOnlyTheNextFrameInOrder) {
     FILE* f = StreamOf(StreamOfFrames(3));
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, false, error);
     ASSERT_NE(source, nullptr) << error;
     EXPECT_EQ(source->Frame(1), nullptr);
     ASSERT_NE(source->Frame(0), nullptr);
@@ -327,13 +327,13 @@ TEST(StreamFrames, InputFractionFollowsTheBytesRead) {
     const std::string bytes = StreamOfFrames(3);
     FILE* f = StreamOf(bytes);
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, error);
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, false, error);
     ASSERT_NE(source, nullptr) << error;
     PullAll(*source);
     EXPECT_DOUBLE_EQ(source->inputFraction(), 1.0);
     std::fclose(f);
     f = StreamOf(bytes);
-    EXPECT_LT(StreamFrames::Open(f, -1, -1, error)->inputFraction(), 0) << "a pipe has no size";
+    EXPECT_LT(StreamFrames::Open(f, -1, -1, false, error)->inputFraction(), 0) << "a pipe has no size";
     std::fclose(f);
 }
 

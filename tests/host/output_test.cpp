@@ -166,12 +166,50 @@ TEST(PaddedFrames, PaddingAndCroppingBackGiveTheUnpaddedConversion) {
         for (FrameConverter convert : FrameConverters) {
             std::vector<uint8_t> planar(static_cast<size_t>(PlanarFrameBytes(padded.width(), padded.height())));
             convert(planar.data(), frame, padded.width(), padded.height());
-            FrameOutput output(OutputShape{padded.width(), padded.height(), w, h, false, VideoFormat()});
-            Collected out;
-            ASSERT_TRUE(output.Take(planar.data(), planar.size(), out.sink()));
-            EXPECT_TRUE(out.bytes == Reference(yuy2, w, h)) << w << "x" << h;
+            // In one call, as the plug-in writes, and gathered from pieces.
+            for (const std::vector<size_t>& pieces : {std::vector<size_t>{planar.size()}, std::vector<size_t>{7, 1000}}) {
+                FrameOutput output(OutputShape{padded.width(), padded.height(), w, h, false, VideoFormat()});
+                Collected out;
+                Feed(output, planar, pieces, out);
+                EXPECT_TRUE(out.bytes == Reference(yuy2, w, h)) << w << "x" << h << ", pieces of " << pieces[0];
+            }
         }
     }
+}
+
+// A stream pads as it reads: the same frames as the padding of the frames it
+// reads unpadded.
+TEST(PaddedFrames, AStreamPaddedAsItIsReadIsTheSame) {
+    const int32_t w = 18, h = 14;
+    std::string stream = "YUV4MPEG2 W18 H14 F30000:1001 C422\n";
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> planes = Random(2 * w * h, 40 + i);
+        stream += "FRAME\n" + std::string(planes.begin(), planes.end());
+    }
+    auto open = [&stream](bool pad) {
+        FILE* f = std::tmpfile();
+        std::fwrite(stream.data(), 1, stream.size(), f);
+        std::rewind(f);
+        std::string error;
+        return std::pair<FILE*, std::unique_ptr<StreamFrames>>(f, StreamFrames::Open(f, -1, -1, pad, error));
+    };
+    auto padded = open(true);
+    auto plain = open(false);
+    ASSERT_NE(padded.second, nullptr);
+    EXPECT_EQ(padded.second->width(), 32);
+    EXPECT_EQ(padded.second->height(), 16);
+    EXPECT_EQ(padded.second->pictureWidth(), w);
+    EXPECT_EQ(padded.second->format().rate, "30000:1001");
+    PaddedFrames wrapped(std::move(plain.second));
+    for (int32_t i = 0; i < 2; ++i) {
+        const uint8_t* a = padded.second->Frame(i);
+        const uint8_t* b = wrapped.Frame(i);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(std::memcmp(a, b, static_cast<size_t>(PackedFrameBytes(32, 16))), 0) << "frame " << i;
+    }
+    std::fclose(padded.first);
+    std::fclose(plain.first);
 }
 
 TEST(PaddedFrames, SidesGoUpToTheNextMultipleOf16) {

@@ -147,7 +147,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, std::st
     int64_t bytes = -1;
     FILE* stream = OpenInputFile(options.input, bytes, error);
     if (stream == nullptr) return nullptr;
-    std::unique_ptr<FrameSource> frames = StreamFrames::Open(stream, bytes, options.frames, error);
+    std::unique_ptr<FrameSource> frames = StreamFrames::Open(stream, bytes, options.frames, options.pad, error);
     if (frames == nullptr) error = options.input + ": " + error;
     return frames;
 }
@@ -166,21 +166,24 @@ bool EndsWithY4m(const std::string& name) {
     return name.size() >= 4 && _stricmp(name.c_str() + name.size() - 4, ".y4m") == 0;
 }
 
-// --pad: the source padded for the plug-in, and OUTPUT cropped back. Sizes
-// that are multiples of 16 already are left as they are.
+// --pad: the source padded for the plug-in (a stream pads as it is read),
+// and OUTPUT cropped back. Sizes that are multiples of 16 already are left
+// as they are.
 bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, OutputShape& shape, Stop& stop) {
-    shape.width = shape.planeWidth = source->width();
-    shape.height = shape.planeHeight = source->height();
     shape.format = source->format();
     shape.y4m = options.y4m || EndsWithY4m(options.output);
-    if (!options.pad || (source->width() % 16 == 0 && source->height() % 16 == 0)) return true;
-    if (source->width() % 2 != 0 || source->height() % 2 != 0) {
-        stop = Stop{"--pad: " + std::to_string(source->width()) + "x" + std::to_string(source->height()) +
+    const int32_t width = source->pictureWidth(), height = source->pictureHeight();
+    if (options.pad && (width % 2 != 0 || height % 2 != 0)) {
+        stop = Stop{"--pad: " + std::to_string(width) + "x" + std::to_string(height) +
                         " cannot be padded: 4:2:0 needs an even width and height",
                     kExitUsage};
         return false;
     }
-    source = std::make_unique<PaddedFrames>(std::move(source));
+    if (options.pad && (source->width() % 16 != 0 || source->height() % 16 != 0)) {
+        source = std::make_unique<PaddedFrames>(std::move(source));
+    }
+    shape.width = width;
+    shape.height = height;
     shape.planeWidth = source->width();
     shape.planeHeight = source->height();
     return true;

@@ -36,6 +36,10 @@ public:
     virtual bool waitsOnInput() const { return false; }
     // The rate, interlacing and aspect the frames carry.
     virtual const VideoFormat& format() const = 0;
+    // The picture inside the frames: smaller than the frames where they are
+    // padded.
+    virtual int32_t pictureWidth() const { return width(); }
+    virtual int32_t pictureHeight() const { return height(); }
 
 protected:
     FrameSource(int32_t width, int32_t height) : width_(width), height_(height) {}
@@ -72,8 +76,9 @@ public:
     // Reads the header and the first frame. nullptr, with the reason, when
     // the stream is not one zarvo-host reads or its first frame is cut.
     // `streamBytes`: the input's size when it is a file, else -1; `limit`:
-    // the most frames to hand out, -1 for all.
-    static std::unique_ptr<StreamFrames> Open(FILE* stream, int64_t streamBytes, int32_t limit,
+    // the most frames to hand out, -1 for all; `pad`: frames padded to
+    // multiples of 16 as they are read (an odd width or height is not).
+    static std::unique_ptr<StreamFrames> Open(FILE* stream, int64_t streamBytes, int32_t limit, bool pad,
                                               std::string& error);
 
     int32_t frameCount() const override { return handedOut_ + (haveNext_ ? 1 : 0); }
@@ -83,6 +88,8 @@ public:
     const std::string& inputError() const override { return error_; }
     bool waitsOnInput() const override { return true; }
     const VideoFormat& format() const override { return reader_.format(); }
+    int32_t pictureWidth() const override { return reader_.width(); }
+    int32_t pictureHeight() const override { return reader_.height(); }
 
 private:
     StreamFrames(int32_t width, int32_t height, int64_t streamBytes, int32_t limit);

@@ -11,23 +11,27 @@ PaddedFrames::PaddedFrames(std::unique_ptr<FrameSource> inner)
     frame_.resize(static_cast<size_t>(PackedFrameBytes(width(), height())));
 }
 
+void FillPadding(uint8_t* frame, int32_t width, int32_t height, int32_t paddedWidth, int32_t paddedHeight) {
+    const ptrdiff_t inRow = 2 * static_cast<ptrdiff_t>(width), outRow = 2 * static_cast<ptrdiff_t>(paddedWidth);
+    for (ptrdiff_t y = 0; inRow < outRow && y < height; ++y) {
+        uint8_t* row = frame + y * outRow;
+        // The last pixel again: its luma twice, with its pair's chroma.
+        const uint8_t* last = row + inRow - 4;
+        const uint8_t pair[4] = {last[2], last[1], last[2], last[3]};
+        for (ptrdiff_t x = inRow; x < outRow; x += 4) std::memcpy(row + x, pair, 4);
+    }
+    for (ptrdiff_t y = height; y < paddedHeight; ++y) {
+        std::memcpy(frame + y * outRow, frame + (height - 1) * outRow, static_cast<size_t>(outRow));
+    }
+}
+
 const uint8_t* PaddedFrames::Frame(int32_t index) {
     const uint8_t* in = inner_->Frame(index);
     if (in == nullptr) return nullptr;
     const ptrdiff_t inRow = 2 * static_cast<ptrdiff_t>(inner_->width()), outRow = 2 * static_cast<ptrdiff_t>(width());
-    const ptrdiff_t rows = inner_->height();
-    for (ptrdiff_t y = 0; y < rows; ++y) {
-        uint8_t* out = frame_.data() + y * outRow;
-        std::memcpy(out, in + y * inRow, static_cast<size_t>(inRow));
-        // The last pixel again: its luma twice, with its pair's chroma.
-        const uint8_t* last = out + inRow - 4;
-        for (ptrdiff_t x = inRow; x < outRow; x += 4) {
-            const uint8_t pair[4] = {last[2], last[1], last[2], last[3]};
-            std::memcpy(out + x, pair, 4);
-        }
+    for (ptrdiff_t y = 0; y < inner_->height(); ++y) {
+        std::memcpy(frame_.data() + y * outRow, in + y * inRow, static_cast<size_t>(inRow));
     }
-    for (ptrdiff_t y = rows; y < height(); ++y) {
-        std::memcpy(frame_.data() + y * outRow, frame_.data() + (rows - 1) * outRow, static_cast<size_t>(outRow));
-    }
+    FillPadding(frame_.data(), inner_->width(), inner_->height(), width(), height());
     return frame_.data();
 }

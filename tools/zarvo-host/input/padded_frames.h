@@ -12,6 +12,11 @@
 // The next multiple of 16 at or above `side`.
 int32_t PaddedSide(int32_t side);
 
+// `frame` holds paddedHeight rows of 2 * paddedWidth bytes, the first
+// `height` of them filled `width` pixels wide: the rest is filled by
+// repeating the last column (its luma, its pair's chroma) and the last row.
+void FillPadding(uint8_t* frame, int32_t width, int32_t height, int32_t paddedWidth, int32_t paddedHeight);
+
 class PaddedFrames : public FrameSource {
 public:
     // `inner`'s width and height are even.
@@ -24,6 +29,8 @@ public:
     const std::string& inputError() const override { return inner_->inputError(); }
     bool waitsOnInput() const override { return inner_->waitsOnInput(); }
     const VideoFormat& format() const override { return inner_->format(); }
+    int32_t pictureWidth() const override { return inner_->width(); }
+    int32_t pictureHeight() const override { return inner_->height(); }
 
 private:
     std::unique_ptr<FrameSource> inner_;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "convert/frame_converters.h"
+#include "tools/zarvo-host/input/padded_frames.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 Y4mReader::LineResult Y4mReader::ReadLine(std::string& line) {
@@ -123,7 +124,8 @@ bool Y4mReader::Open(FILE* stream, std::string& error) {
     return true;
 }
 
-Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& error) {
+Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, int32_t paddedWidth, int32_t paddedHeight,
+                                       std::string& error) {
     const int c = std::fgetc(stream_);
     if (c == EOF) return End;
     std::ungetc(c, stream_);
@@ -149,8 +151,9 @@ Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& 
     const uint8_t* y = planes_.data();
     const uint8_t* cb = y + lumaBytes;
     const uint8_t* cr = cb + lumaBytes / 2;
-    yuy2.resize(static_cast<size_t>(PackedFrameBytes(width_, height_)));
-    PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2.data());
+    yuy2.resize(static_cast<size_t>(PackedFrameBytes(paddedWidth, paddedHeight)));
+    PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2.data(), 2 * static_cast<ptrdiff_t>(paddedWidth));
+    FillPadding(yuy2.data(), width_, height_, paddedWidth, paddedHeight);
     ++framesRead_;
     return Frame;
 }

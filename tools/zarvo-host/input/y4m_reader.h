@@ -30,7 +30,11 @@ public:
     bool Open(FILE* stream, std::string& error);
 
     // Reads the next frame into `yuy2` (2 * width * height bytes).
-    Result ReadFrame(std::vector<uint8_t>& yuy2, std::string& error);
+    Result ReadFrame(std::vector<uint8_t>& yuy2, std::string& error) {
+        return ReadFrame(yuy2, width_, height_, error);
+    }
+    // Into a frame padded to paddedWidth x paddedHeight (FillPadding).
+    Result ReadFrame(std::vector<uint8_t>& yuy2, int32_t paddedWidth, int32_t paddedHeight, std::string& error);
 
     int32_t width() const { return width_; }
     const VideoFormat& format() const { return format_; }

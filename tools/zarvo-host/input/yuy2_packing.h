@@ -21,8 +21,14 @@ extern const RowPackers kRowPackers;
 // SSE2 where this processor has it, else the plain routine; asked once.
 PackRowCall ChosenRowPacker();
 
-// A whole frame, row by row, through the chosen routine.
+// A whole frame, row by row, through the chosen routine; each row of yuy2
+// `rowBytes` apart (2 * width for a frame of its own size, more for one with
+// room for padding).
 void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width, int32_t height,
-                         uint8_t* yuy2);
+                         uint8_t* yuy2, ptrdiff_t rowBytes);
+inline void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width,
+                                int32_t height, uint8_t* yuy2) {
+    PackPlanar422ToYuy2(y, cb, cr, width, height, yuy2, 2 * static_cast<ptrdiff_t>(width));
+}
 
 #endif

@@ -64,9 +64,16 @@ bool FrameOutput::TakeWhole(const uint8_t* data, size_t bytes, const ByteSink& s
     return true;
 }
 
-// The plug-in's frame gathered whole, then cropped and written.
+// The plug-in's frame, cropped and written: straight from its call when the
+// call holds it whole, as the plug-in's calls do, else gathered first.
 bool FrameOutput::TakeCropped(const uint8_t* data, size_t bytes, const ByteSink& sink) {
     while (bytes > 0) {
+        if (inFrame_ == 0 && bytes >= planeBytes_) {
+            if (!EmitCropped(data, sink)) return false;
+            data += planeBytes_;
+            bytes -= planeBytes_;
+            continue;
+        }
         const size_t part = std::min(bytes, planeBytes_ - inFrame_);
         std::memcpy(plane_.data() + inFrame_, data, part);
         inFrame_ += part;
@@ -74,21 +81,34 @@ bool FrameOutput::TakeCropped(const uint8_t* data, size_t bytes, const ByteSink&
         bytes -= part;
         if (inFrame_ < planeBytes_) break;
         inFrame_ = 0;
-        Crop();
-        if (shape_.y4m && !Emit(reinterpret_cast<const uint8_t*>(kFrameLine), sizeof kFrameLine - 1, false, sink)) {
-            return false;
-        }
-        if (!Emit(cropped_.data(), cropped_.size(), true, sink)) return false;
+        if (!EmitCropped(plane_.data(), sink)) return false;
     }
     return true;
+}
+
+bool FrameOutput::EmitCropped(const uint8_t* plane, const ByteSink& sink) {
+    if (shape_.y4m && !Emit(reinterpret_cast<const uint8_t*>(kFrameLine), sizeof kFrameLine - 1, false, sink)) {
+        return false;
+    }
+    if (shape_.width != shape_.planeWidth) {
+        Crop(plane);
+        return Emit(cropped_.data(), cropped_.size(), true, sink);
+    }
+    // Only rows to drop: each plane's first rows are its cropped self.
+    const size_t inLuma = static_cast<size_t>(shape_.planeWidth) * shape_.planeHeight;
+    const size_t inChroma = inLuma / 4;
+    const size_t luma = static_cast<size_t>(shape_.width) * shape_.height;
+    const size_t chroma = luma / 4;
+    return Emit(plane, luma, true, sink) && Emit(plane + inLuma, chroma, true, sink) &&
+           Emit(plane + inLuma + inChroma, chroma, true, sink);
 }
 
 // Each plane's top-left corner, row by row: every chroma row of the padded
 // frame comes from one row pair alone, so this is the frame the conversion
 // gives the unpadded input.
-void FrameOutput::Crop() {
+void FrameOutput::Crop(const uint8_t* plane) {
     const ptrdiff_t inW = shape_.planeWidth, inH = shape_.planeHeight, outW = shape_.width, outH = shape_.height;
-    const uint8_t* in = plane_.data();
+    const uint8_t* in = plane;
     uint8_t* out = cropped_.data();
     for (ptrdiff_t y = 0; y < outH; ++y) std::memcpy(out + y * outW, in + y * inW, static_cast<size_t>(outW));
     in += inW * inH;

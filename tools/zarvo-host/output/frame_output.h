@@ -50,7 +50,8 @@ private:
     bool Emit(const uint8_t* data, size_t bytes, bool frameBytes, const ByteSink& sink);
     bool TakeWhole(const uint8_t* data, size_t bytes, const ByteSink& sink);
     bool TakeCropped(const uint8_t* data, size_t bytes, const ByteSink& sink);
-    void Crop();
+    bool EmitCropped(const uint8_t* plane, const ByteSink& sink);
+    void Crop(const uint8_t* plane);
 
     OutputShape shape_;
     bool cropping_;

@@ -37,10 +37,14 @@ size_t __cdecl WatchedFwrite(const void* data, size_t size, size_t count, FILE* 
     return ExportSession::Current()->output().Write(data, size, count, stream);
 }
 
-// A pipe holds 64 KiB: a 3 MB frame written into one in pieces of that size
-// went through about a fifth faster than in one call, and a file does not
-// mind.
-constexpr DWORD kWritePiece = 1u << 16;
+// Into a pipe, smaller pieces let the reader start on a frame while the rest
+// is written: `-` into `cat` beside ffmpeg's own raw output, medians of
+// interleaved rounds on one machine (an Intel Xeon under Wine), took 0.50,
+// 0.64 and 0.78 of ffmpeg's time at 720x480, 1920x1088 and 3840x2160 in
+// 8 KiB pieces; 0.55, 0.76, 0.99 in 16 KiB; 0.71, 0.89, 1.00 in 32 KiB;
+// 0.74, 1.10, 1.22 in 64 KiB; 2 KiB was slower again. A file takes 8 KiB
+// pieces as fast as 64 KiB ones.
+constexpr DWORD kWritePiece = 1u << 13;
 
 }  // namespace
 
