@@ -18,6 +18,7 @@ import pty
 import re
 import resource
 import select
+import shlex
 import shutil
 import signal
 import struct
@@ -1089,7 +1090,7 @@ class EncoderPipelines(HostTestCase):
     def run_recipe(self, recipe):
         """A README line, with the test's own zarvo-host for
         'wine zarvo-host.exe'."""
-        host = " ".join(f"'{word}'" for word in WINE + [HOST])
+        host = " ".join(shlex.quote(word) for word in WINE + [HOST])
         result = subprocess.run(["bash", "-o", "pipefail", "-c", recipe.replace("wine zarvo-host.exe", host)],
                                 cwd=WORK, env=ENV, capture_output=True, timeout=TIMEOUT)
         self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace")[-2000:])
