@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/zarvo-host/cli/descriptor_paths.h"
+#include "tests/host/temp_stream.h"
+#include "tools/zarvo-host/wine/descriptor_paths.h"
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/cli/unix_locale.h"
-#include "tools/zarvo-host/cli/unix_status.h"
-#include "tools/zarvo-host/cli/windows_names.h"
+#include "tools/zarvo-host/wine/unix_locale.h"
+#include "tools/zarvo-host/wine/unix_status.h"
+#include "tools/zarvo-host/win32/windows_names.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -121,7 +122,8 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
     for (const auto& c : refused) {
         HostOptions options;
         std::string reason;
-        EXPECT_FALSE(ParseHostOptions(static_cast<int>(c.first.size()), c.first.data(), options, reason))
+        EXPECT_FALSE(ParseHostOptions(static_cast<int>(c.first.size()), c.first.data(), options, reason) &&
+                     CheckOptionCombination(options, reason))
             << c.second;
         EXPECT_EQ(reason, c.second);
     }
@@ -280,11 +282,6 @@ TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
               "(zarvo-host --pad, or ffmpeg -vf pad=16:64)");
 }
 
-TEST(RawStreamLine, GivesTheSizeTheRateAndTheCommandThatReadsIt) {
-    EXPECT_EQ(RawStreamLine(1920, 1088, "30000:1001"),
-              "1920x1088 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1088 -r 30000/1001 -i -)");
-    EXPECT_EQ(RawStreamLine(64, 32, "25:1"), "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i -)");
-}
 
 // One export of 64x32 frames (3072 bytes each) to OUTPUT, as the facts say.
 ExportFacts Facts64x32(const std::string& output) {
@@ -438,7 +435,8 @@ std::string Written(FILE* f) {
 }
 
 TEST(StatusLines, ALineAfterTheBarReplacesIt) {
-    FILE* f = std::tmpfile();
+    TempStream stream("");
+    FILE* f = stream.get();
     StreamTextSink text(f);
     StatusLines lines(text);
     lines.Bar("[##--] 1/2");
@@ -448,7 +446,6 @@ TEST(StatusLines, ALineAfterTheBarReplacesIt) {
     lines.Bar("x");
     EXPECT_EQ(Written(f), "\r[##--] 1/2\r[###-] 2  \r" + std::string(8, ' ') +
                               "\rzarvo-host: cannot write o.zarvo: disk full\nfailed: 2 frames\n\rx");
-    std::fclose(f);
 }
 
 TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {

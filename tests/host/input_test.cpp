@@ -7,20 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/zarvo-host/input/frame_source.h"
+#include "tests/host/temp_stream.h"
+#include "tools/zarvo-host/input/pattern_source.h"
+#include "tools/zarvo-host/input/y4m_source.h"
 #include "tools/zarvo-host/input/test_pattern.h"
 #include "tools/zarvo-host/input/y4m_reader.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 namespace {
 
-// A stream holding `bytes`, read from the start.
-FILE* StreamOf(const std::string& bytes) {
-    FILE* f = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-    return f;
-}
 
 TEST(Yuy2Packing, InterleavesLumaWithTheSharedChroma) {
     // 4x2 pixels: two pairs per row.
@@ -90,8 +85,9 @@ TEST(Yuy2Packing, EveryRoutineMatchesThePlainOne) {
 
 TEST(Y4mReader, ReadsFramesUntilTheEnd) {
     // 2x1 pixels: Y Y Cb Cr per frame.
-    FILE* f = StreamOf("YUV4MPEG2 W2 H1 F25:1 Ip C422 XYSCSS=422\nFRAME\n\x01\x02\x03\x04"
-                       "FRAME Ixyz\n\x05\x06\x07\x08");
+    TempStream stream("YUV4MPEG2 W2 H1 F25:1 Ip C422 XYSCSS=422\nFRAME\n\x01\x02\x03\x04"
+                      "FRAME Ixyz\n\x05\x06\x07\x08");
+    FILE* f = stream.get();
     Y4mReader reader;
     std::string error;
     ASSERT_TRUE(reader.Open(f, error)) << error;
@@ -103,7 +99,6 @@ TEST(Y4mReader, ReadsFramesUntilTheEnd) {
     ASSERT_EQ(reader.ReadFrame(frame, error), Y4mReader::Frame) << error;
     EXPECT_EQ(frame, (std::vector<uint8_t>{5, 7, 6, 8}));
     EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::End);
-    std::fclose(f);
 }
 
 TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
@@ -115,24 +110,24 @@ TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
         {"YUV4MPEG2 W2 H2 Fx:1 Ipp C422\n", {"25:1", "p", "1:1"}},
     };
     for (const auto& c : cases) {
-        FILE* f = StreamOf(c.first);
+        TempStream stream(c.first);
+        FILE* f = stream.get();
         Y4mReader reader;
         std::string error;
         ASSERT_TRUE(reader.Open(f, error)) << c.first << error;
         EXPECT_EQ(reader.format().rate, c.second.rate) << c.first;
         EXPECT_EQ(reader.format().interlace, c.second.interlace) << c.first;
         EXPECT_EQ(reader.format().aspect, c.second.aspect) << c.first;
-        std::fclose(f);
     }
 }
 
 TEST(Y4mReader, TakesSidesUpTo8192) {
     for (const char* header : {"YUV4MPEG2 W8192 H16 C422\n", "YUV4MPEG2 W16 H8192 C422\n"}) {
-        FILE* f = StreamOf(header);
+        TempStream stream(header);
+        FILE* f = stream.get();
         Y4mReader reader;
         std::string error;
         EXPECT_TRUE(reader.Open(f, error)) << header << error;
-        std::fclose(f);
     }
 }
 
@@ -155,12 +150,12 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         {"YUV4MPEG2 W64 H16 C422 X" + std::string(5000, 'a') + "\n", "header line longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
-        FILE* f = StreamOf(c.first);
+        TempStream stream(c.first);
+        FILE* f = stream.get();
         Y4mReader reader;
         std::string error;
         EXPECT_FALSE(reader.Open(f, error)) << c.first;
         EXPECT_NE(error.find(c.second), std::string::npos) << error;
-        std::fclose(f);
     }
 }
 
@@ -172,7 +167,8 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
          "FRAME line of frame 1 longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
-        FILE* f = StreamOf("YUV4MPEG2 W2 H1 C422\n" + c.first);
+        TempStream stream("YUV4MPEG2 W2 H1 C422\n" + c.first);
+        FILE* f = stream.get();
         Y4mReader reader;
         std::string error;
         ASSERT_TRUE(reader.Open(f, error));
@@ -180,7 +176,6 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
         EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Frame);
         EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Error);
         EXPECT_EQ(error, c.second);
-        std::fclose(f);
     }
 }
 
@@ -280,61 +275,60 @@ TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
         {"limit past the stream", 2, 5, {1, 2}, {1, 2, 2}},
     };
     for (const Case& c : cases) {
-        FILE* f = StreamOf(StreamOfFrames(c.frames));
+        TempStream stream(StreamOfFrames(c.frames));
+        FILE* f = stream.get();
         std::string error;
-        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, false, error);
+        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, error);
         ASSERT_NE(source, nullptr) << c.name << ": " << error;
         const Pulled pulled = PullAll(*source);
         EXPECT_EQ(pulled.frames, c.handed) << c.name;
         EXPECT_EQ(pulled.countsSeen, c.counts) << c.name;
         EXPECT_EQ(source->inputError(), "") << c.name;
-        std::fclose(f);
     }
 }
 
 TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {
-    FILE* f = StreamOf(StreamOfFrames(2, "FRAME\n\x09"));
+    TempStream stream(StreamOfFrames(2, "FRAME\n\x09"));
+        FILE* f = stream.get();
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, false, error);
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
     ASSERT_NE(source, nullptr) << error;
     const Pulled pulled = PullAll(*source);
     EXPECT_EQ(pulled.frames, (std::vector<int>{1, 2}));
     EXPECT_EQ(pulled.countsSeen, (std::vector<int>{1, 2, 2}));
     EXPECT_EQ(source->inputError(), "input ends inside frame 2 (1 of 4 bytes)");
-    std::fclose(f);
 }
 
 TEST(StreamFrames, AFirstFrameCutShortIsRefusedAtOpen) {
-    FILE* f = StreamOf(StreamOfFrames(0, "FRAME\n\x09\x09"));
+    TempStream stream(StreamOfFrames(0, "FRAME\n\x09\x09"));
+        FILE* f = stream.get();
     std::string error;
-    EXPECT_EQ(StreamFrames::Open(f, -1, -1, false, error), nullptr);
+    EXPECT_EQ(StreamFrames::Open(f, -1, -1, error), nullptr);
     EXPECT_EQ(error, "input ends inside frame 0 (2 of 4 bytes)");
-    std::fclose(f);
 }
 
 TEST(StreamFrames, HandsOutOnlyTheNextFrameInOrder) {
-    FILE* f = StreamOf(StreamOfFrames(3));
+    TempStream stream(StreamOfFrames(3));
+        FILE* f = stream.get();
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, false, error);
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
     ASSERT_NE(source, nullptr) << error;
     EXPECT_EQ(source->Frame(1), nullptr);
     ASSERT_NE(source->Frame(0), nullptr);
     EXPECT_EQ(source->Frame(0), nullptr);
-    std::fclose(f);
 }
 
 TEST(StreamFrames, InputFractionFollowsTheBytesRead) {
     const std::string bytes = StreamOfFrames(3);
-    FILE* f = StreamOf(bytes);
+    TempStream stream(bytes);
+        FILE* f = stream.get();
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, false, error);
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, error);
     ASSERT_NE(source, nullptr) << error;
     PullAll(*source);
     EXPECT_DOUBLE_EQ(source->inputFraction(), 1.0);
-    std::fclose(f);
-    f = StreamOf(bytes);
-    EXPECT_LT(StreamFrames::Open(f, -1, -1, false, error)->inputFraction(), 0) << "a pipe has no size";
-    std::fclose(f);
+    TempStream again(bytes);
+    EXPECT_LT(StreamFrames::Open(again.get(), -1, -1, error)->inputFraction(), 0) << "a pipe has no size";
 }
 
 TEST(PatternFrames, GivesExactlyItsCount) {

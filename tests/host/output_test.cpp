@@ -1,6 +1,7 @@
-// OUTPUT's bytes from the plug-in's, natively: raw, YUV4MPEG2 framing cut
-// by byte count, and --pad's padding and cropping, which must give exactly
-// the frame the conversion gives the unpadded input.
+// OUTPUT's bytes from the plug-in's, natively: the writers' table and its
+// lookup, raw and YUV4MPEG2 framing cut by byte count, and --pad's padding
+// and cropping, which must give exactly the frame the conversion gives the
+// unpadded input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/input/padded_frames.h"
-#include "tools/zarvo-host/output/frame_output.h"
+#include "tools/zarvo-host/input/y4m_source.h"
+#include "tests/host/temp_stream.h"
+#include "tools/zarvo-host/output/frame_cutter.h"
+#include "tools/zarvo-host/output/frame_writers.h"
 
 namespace {
 
@@ -37,22 +41,70 @@ std::vector<uint8_t> Random(size_t bytes, uint32_t seed) {
 }
 
 // The plug-in's stream fed in pieces of the given sizes, over and over.
-void Feed(FrameOutput& output, const std::vector<uint8_t>& stream, const std::vector<size_t>& pieces, Collected& out) {
+void Feed(FrameCutter& output, const std::vector<uint8_t>& stream, const std::vector<size_t>& pieces) {
     size_t at = 0;
     for (size_t i = 0; at < stream.size(); ++i) {
         const size_t n = std::min(pieces[i % pieces.size()], stream.size() - at);
-        ASSERT_TRUE(output.Take(stream.data() + at, n, out.sink()));
+        ASSERT_TRUE(output.Take(stream.data() + at, n));
         at += n;
     }
 }
 
-TEST(FrameOutput, Y4mHeaderCarriesTheInputsFormat) {
+const WriterEntry& Writer(const char* name) {
+    const WriterEntry* writer = FindWriter(name, L"");
+    EXPECT_NE(writer, nullptr) << name;
+    return *writer;
+}
+
+OutputShape Shape(int32_t planeWidth, int32_t planeHeight, int32_t width, int32_t height, const char* writer,
+                  const VideoFormat& format = VideoFormat()) {
+    return OutputShape{planeWidth, planeHeight, OutputStream{width, height, format}, &Writer(writer)};
+}
+
+// What a writer puts before the first frame.
+std::string HeaderOf(const OutputShape& shape) {
+    Collected out;
+    FrameCutter cutter(shape, out.sink());
+    EXPECT_TRUE(cutter.Start());
+    return std::string(out.bytes.begin(), out.bytes.end());
+}
+
+// The name the system opens decides, never --y4m's absence alone; --y4m
+// names the writer outright.
+TEST(FrameWriters, PickedByTheNameThatIsOpenedOrByName) {
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"C:\\out\\clip.y4m", "y4m"}, {L"/tmp/CLIP.Y4M", "y4m"}, {L"clip.zarvo", "raw"}, {L"clip.yuv", "raw"},
+        {L"clip.y4m.zarvo", "raw"},      {L"y4m", "raw"},            {L"", "raw"},          {L"NUL", "raw"},
+    };
+    for (const auto& c : cases) {
+        const WriterEntry* writer = FindWriter("", c.first);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_STREQ(writer->name, c.second) << std::wstring(c.first).size();
+    }
+    EXPECT_STREQ(FindWriter("y4m", L"clip.zarvo")->name, "y4m");
+    EXPECT_EQ(FindWriter("mkv", L"clip.zarvo"), nullptr);
+}
+
+TEST(FrameWriters, Y4mHeaderCarriesTheInputsFormat) {
     VideoFormat format;
     format.rate = "30000:1001";
     format.interlace = "t";
     format.aspect = "10:11";
-    EXPECT_EQ(Y4mHeader(1920, 1080, format), "YUV4MPEG2 W1920 H1080 F30000:1001 It A10:11 C420mpeg2\n");
-    EXPECT_EQ(Y4mHeader(720, 480, VideoFormat()), "YUV4MPEG2 W720 H480 F25:1 Ip A1:1 C420mpeg2\n");
+    EXPECT_EQ(HeaderOf(Shape(1920, 1088, 1920, 1080, "y4m", format)),
+              "YUV4MPEG2 W1920 H1080 F30000:1001 It A10:11 C420mpeg2\n");
+    EXPECT_EQ(HeaderOf(Shape(720, 480, 720, 480, "y4m")), "YUV4MPEG2 W720 H480 F25:1 Ip A1:1 C420mpeg2\n");
+    EXPECT_EQ(HeaderOf(Shape(720, 480, 720, 480, "raw")), "");
+}
+
+// Raw bytes say neither size nor rate: its line gives both and the command.
+TEST(FrameWriters, RawReadBackGivesTheSizeTheRateAndTheCommand) {
+    VideoFormat format;
+    format.rate = "30000:1001";
+    EXPECT_EQ(Writer("raw").readBack(OutputStream{1920, 1080, format}, "-"),
+              "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1080 -r 30000/1001 -i -)");
+    EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, VideoFormat()}, "-"),
+              "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i -)");
+    EXPECT_EQ(Writer("y4m").readBack(OutputStream{64, 32, VideoFormat()}, "-"), "");
 }
 
 // However the plug-in splits its writes, OUTPUT is the same: raw is the
@@ -63,21 +115,18 @@ TEST(FrameOutput, FramesAreCutByByteCountNotByCalls) {
     const std::vector<uint8_t> stream = Random(3 * frame, 1);
     const std::vector<std::vector<size_t>> splits = {{frame}, {1}, {7, frame - 3}, {3 * frame}, {100, 4000}};
     for (bool y4m : {false, true}) {
-        OutputShape shape{w, h, w, h, y4m, VideoFormat()};
-        std::vector<uint8_t> expected;
-        if (y4m) {
-            const std::string header = Y4mHeader(w, h, VideoFormat());
-            expected.assign(header.begin(), header.end());
-        }
+        const OutputShape shape = Shape(w, h, w, h, y4m ? "y4m" : "raw");
+        const std::string header = HeaderOf(shape);
+        std::vector<uint8_t> expected(header.begin(), header.end());
         for (int i = 0; i < 3; ++i) {
             if (y4m) expected.insert(expected.end(), {'F', 'R', 'A', 'M', 'E', '\n'});
             expected.insert(expected.end(), stream.begin() + i * frame, stream.begin() + (i + 1) * frame);
         }
         for (const auto& pieces : splits) {
-            FrameOutput output(shape);
             Collected out;
-            ASSERT_TRUE(output.Start(out.sink()));
-            Feed(output, stream, pieces, out);
+            FrameCutter output(shape, out.sink());
+            ASSERT_TRUE(output.Start());
+            Feed(output, stream, pieces);
             EXPECT_TRUE(out.bytes == expected) << (y4m ? "y4m" : "raw") << ", pieces of " << pieces[0];
             EXPECT_EQ(output.frameBytesWritten(), static_cast<int64_t>(3 * frame));
         }
@@ -90,15 +139,16 @@ TEST(FrameOutput, ASinkThatStopsIsCountedInFrameBytes) {
     const int32_t w = 16, h = 16;
     const size_t frame = static_cast<size_t>(PlanarFrameBytes(w, h));
     const std::vector<uint8_t> stream = Random(3 * frame, 2);
-    FrameOutput output(OutputShape{w, h, w, h, true, VideoFormat()});
+    const OutputShape shape = Shape(w, h, w, h, "y4m");
+    const size_t header = HeaderOf(shape).size();
     Collected out;
-    const size_t header = Y4mHeader(w, h, VideoFormat()).size();
+    FrameCutter output(shape, out.sink());
     out.limit = header + 6 + frame + 6 + 100;
-    ASSERT_TRUE(output.Start(out.sink()));
-    EXPECT_FALSE(output.Take(stream.data(), stream.size(), out.sink()));
+    ASSERT_TRUE(output.Start());
+    EXPECT_FALSE(output.Take(stream.data(), stream.size()));
     EXPECT_EQ(output.frameBytesWritten(), static_cast<int64_t>(frame + 100));
     out.limit = SIZE_MAX;
-    EXPECT_FALSE(output.Take(stream.data(), 10, out.sink()));
+    EXPECT_FALSE(output.Take(stream.data(), 10));
     EXPECT_EQ(out.bytes.size(), header + 6 + frame + 6 + 100);
 }
 
@@ -168,17 +218,17 @@ TEST(PaddedFrames, PaddingAndCroppingBackGiveTheUnpaddedConversion) {
             convert(planar.data(), frame, padded.width(), padded.height());
             // In one call, as the plug-in writes, and gathered from pieces.
             for (const std::vector<size_t>& pieces : {std::vector<size_t>{planar.size()}, std::vector<size_t>{7, 1000}}) {
-                FrameOutput output(OutputShape{padded.width(), padded.height(), w, h, false, VideoFormat()});
                 Collected out;
-                Feed(output, planar, pieces, out);
+                FrameCutter output(Shape(padded.width(), padded.height(), w, h, "raw"), out.sink());
+                Feed(output, planar, pieces);
                 EXPECT_TRUE(out.bytes == Reference(yuy2, w, h)) << w << "x" << h << ", pieces of " << pieces[0];
             }
         }
     }
 }
 
-// A stream pads as it reads: the same frames as the padding of the frames it
-// reads unpadded.
+// A stream packs its rows straight into the padded frame: the same frames
+// as the padding of the frames it hands out unpadded.
 TEST(PaddedFrames, AStreamPaddedAsItIsReadIsTheSame) {
     const int32_t w = 18, h = 14;
     std::string stream = "YUV4MPEG2 W18 H14 F30000:1001 C422\n";
@@ -186,30 +236,25 @@ TEST(PaddedFrames, AStreamPaddedAsItIsReadIsTheSame) {
         const std::vector<uint8_t> planes = Random(2 * w * h, 40 + i);
         stream += "FRAME\n" + std::string(planes.begin(), planes.end());
     }
-    auto open = [&stream](bool pad) {
-        FILE* f = std::tmpfile();
-        std::fwrite(stream.data(), 1, stream.size(), f);
-        std::rewind(f);
-        std::string error;
-        return std::pair<FILE*, std::unique_ptr<StreamFrames>>(f, StreamFrames::Open(f, -1, -1, pad, error));
-    };
-    auto padded = open(true);
-    auto plain = open(false);
-    ASSERT_NE(padded.second, nullptr);
-    EXPECT_EQ(padded.second->width(), 32);
-    EXPECT_EQ(padded.second->height(), 16);
-    EXPECT_EQ(padded.second->pictureWidth(), w);
-    EXPECT_EQ(padded.second->format().rate, "30000:1001");
-    PaddedFrames wrapped(std::move(plain.second));
+    TempStream paddedFile(stream), plainFile(stream);
+    std::string error;
+    PaddedFrames padded(StreamFrames::Open(paddedFile.get(), -1, -1, error));
+    std::unique_ptr<StreamFrames> plain = StreamFrames::Open(plainFile.get(), -1, -1, error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_EQ(padded.width(), 32);
+    EXPECT_EQ(padded.height(), 16);
+    EXPECT_EQ(padded.pictureWidth(), w);
+    EXPECT_EQ(padded.format().rate, "30000:1001");
     for (int32_t i = 0; i < 2; ++i) {
-        const uint8_t* a = padded.second->Frame(i);
-        const uint8_t* b = wrapped.Frame(i);
+        const uint8_t* frame = plain->Frame(i);
+        ASSERT_NE(frame, nullptr);
+        PaddedFrames one(std::make_unique<OneFrame>(w, h, std::vector<uint8_t>(frame, frame + PackedFrameBytes(w, h))));
+        const uint8_t* a = padded.Frame(i);
+        const uint8_t* b = one.Frame(0);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(std::memcmp(a, b, static_cast<size_t>(PackedFrameBytes(32, 16))), 0) << "frame " << i;
     }
-    std::fclose(padded.first);
-    std::fclose(plain.first);
 }
 
 TEST(PaddedFrames, SidesGoUpToTheNextMultipleOf16) {

@@ -6,11 +6,13 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "plugin/output_plugin_table.h"
 #include "tests/support/temp_files.h"
-#include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/input/pattern_source.h"
+#include "tools/zarvo-host/output/frame_writers.h"
 #include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/win32/import_patch.h"
 
@@ -33,17 +35,16 @@ Plugin LoadZarvo() {
     return plugin;
 }
 
-ExportJob JobFor(const Plugin& plugin, FrameSource& source, const std::string& output) {
-    ExportJob job;
-    job.table = plugin.table;
-    job.plugin = plugin.module;
-    job.pluginName = "zarvo.auo";
-    job.source = &source;
-    job.output = output;
-    job.outputPath = output;
-    job.shape.width = job.shape.planeWidth = source.width();
-    job.shape.height = job.shape.planeHeight = source.height();
-    return job;
+void FillJob(ExportJob& job, const Plugin& plugin, std::unique_ptr<FrameSource> source, const std::string& output) {
+    job.plugin.table = plugin.table;
+    job.plugin.module = plugin.module;
+    job.plugin.fileName = "zarvo.auo";
+    job.options.output = output;
+    job.output.ansi = output;
+    job.shape.stream.width = job.shape.planeWidth = source->width();
+    job.shape.stream.height = job.shape.planeHeight = source->height();
+    job.shape.writer = FindWriter("raw", L"");
+    job.source = std::move(source);
 }
 
 ULONG_PTR SlotValue(HMODULE module, const char* dll, const char* function) {
@@ -59,10 +60,11 @@ TEST(ExportSession, TwoExportsInOneProcessShareNothing) {
     const ULONG_PTR boxBefore = SlotValue(plugin.module, "USER32.dll", "MessageBoxA");
 
     // The first cannot open its OUTPUT: its folder is missing.
-    PatternFrames first("bars", 16, 16, 3);
     const std::string missing = RunFolder() + "no-such-folder\\first.zarvo";
     {
-        ExportSession session(JobFor(plugin, first, missing));
+        ExportJob job;
+        FillJob(job, plugin, std::make_unique<PatternFrames>("bars", 16, 16, 3), missing);
+        ExportSession session(job);
         std::string error;
         ASSERT_TRUE(session.Run(error)) << error;
         EXPECT_EQ(ExportSession::Current(), &session);
@@ -78,10 +80,11 @@ TEST(ExportSession, TwoExportsInOneProcessShareNothing) {
     EXPECT_EQ(SlotValue(plugin.module, "USER32.dll", "MessageBoxA"), boxBefore);
 
     // The second succeeds, and its facts are its own.
-    PatternFrames second("noise", 32, 16, 2);
     const std::string path = TempPath("second.zarvo");
     {
-        ExportSession session(JobFor(plugin, second, path));
+        ExportJob job;
+        FillJob(job, plugin, std::make_unique<PatternFrames>("noise", 32, 16, 2), path);
+        ExportSession session(job);
         std::string error;
         ASSERT_TRUE(session.Run(error)) << error;
         const ExportFacts facts = session.Facts();

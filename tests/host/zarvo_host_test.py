@@ -653,10 +653,14 @@ class ZarvoHost(HostTestCase):
                 self.assert_fails(run_host(*args, cwd=folder), 1, message)
 
     def test_about_a_plugin_without_texts(self):
+        # It has no converter to name: only the processor's fact is said.
         result = run_host("--plugin", NULL_PLUGIN, "--about")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.decode(), "name:        (none)\nfile filter: (none)\nabout:       (none)\n"
-                                                 "converter: MMX block routine\n")
+                                                 "processor: MMX\n")
+        result = run_host("--plugin", NULL_PLUGIN, "--version")
+        self.assertNotIn("converter", result.stdout.decode())
+        self.assertIn("converter: MMX block routine", run_host("--about").stdout.decode())
 
     def test_sizes_too_large_for_the_process(self):
         for size in ("65536x65536", "46352x46352", "32768x32768"):

@@ -100,15 +100,6 @@ ExportReport DescribeExport(const ExportFacts& facts) {
     return report;
 }
 
-std::string RawStreamLine(int32_t width, int32_t height, const std::string& rate) {
-    std::string fraction = rate;
-    const size_t colon = fraction.find(':');
-    if (colon != std::string::npos) fraction[colon] = '/';
-    const std::string size = Size(width, height);
-    return size + " yuv420p " + fraction + " (ffmpeg -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + fraction +
-           " -i -)";
-}
-
 std::string FaultName(uint32_t code) {
     switch (code) {
     case 0xC0000005u: return "access violation";

@@ -42,11 +42,6 @@ ExportReport DescribeExport(const ExportFacts& facts);
 // to 1920x1072"
 std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height);
 
-// What a reader of raw frames on standard output needs, before the first
-// frame: "1920x1088 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p
-// -s 1920x1088 -r 30000/1001 -i -)"; `rate` as the header has it, N:D.
-std::string RawStreamLine(int32_t width, int32_t height, const std::string& rate);
-
 // "access violation" for 0xC0000005, and the other faults a plug-in may
 // end with; "" for a code without a name here.
 std::string FaultName(uint32_t code);

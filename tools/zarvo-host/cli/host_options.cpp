@@ -155,8 +155,9 @@ bool TakeOption(int argc, const char* const* argv, int& i, HostOptions& options,
     return row->set(options, name, value, error);
 }
 
-// The rules between options, once every argument is read.
-bool CheckCombination(const HostOptions& options, std::string& error) {
+}  // namespace
+
+bool CheckOptionCombination(const HostOptions& options, std::string& error) {
     if (!options.input.empty() && options.patternGiven) {
         error = "--input and --pattern exclude each other";
     } else if (!options.input.empty() && options.sizeGiven) {
@@ -168,8 +169,6 @@ bool CheckCombination(const HostOptions& options, std::string& error) {
     }
     return error.empty();
 }
-
-}  // namespace
 
 std::string HostUsage() {
     std::string usage =
@@ -219,5 +218,5 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             return true;  // --help answers whatever else is asked
         }
     }
-    return CheckCombination(options, error);
+    return true;
 }

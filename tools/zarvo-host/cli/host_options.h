@@ -1,6 +1,6 @@
 // zarvo-host's command line.
-#ifndef ZARVO_TOOLS_HOST_OPTIONS_H
-#define ZARVO_TOOLS_HOST_OPTIONS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_CLI_HOST_OPTIONS_H
+#define ZARVO_TOOLS_ZARVO_HOST_CLI_HOST_OPTIONS_H
 
 #include <cstdint>
 #include <string>
@@ -34,6 +34,10 @@ struct HostOptions {
 // ends the options, so that an OUTPUT may start with '-'. Returns false with
 // a one-line reason in `error` when the arguments do not make a command.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// The rules between options, once every argument is read: false with the
+// reason when they exclude each other or OUTPUT is missing.
+bool CheckOptionCombination(const HostOptions& options, std::string& error);
 
 // The help text, printed from the table of options.
 std::string HostUsage();

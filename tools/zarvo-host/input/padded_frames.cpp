@@ -26,12 +26,9 @@ void FillPadding(uint8_t* frame, int32_t width, int32_t height, int32_t paddedWi
 }
 
 const uint8_t* PaddedFrames::Frame(int32_t index) {
-    const uint8_t* in = inner_->Frame(index);
-    if (in == nullptr) return nullptr;
-    const ptrdiff_t inRow = 2 * static_cast<ptrdiff_t>(inner_->width()), outRow = 2 * static_cast<ptrdiff_t>(width());
-    for (ptrdiff_t y = 0; y < inner_->height(); ++y) {
-        std::memcpy(frame_.data() + y * outRow, in + y * inRow, static_cast<size_t>(inRow));
-    }
+    // The source writes straight into the padded frame: a stream packs its
+    // rows there as it reads them.
+    if (!inner_->FrameInto(index, frame_.data(), 2 * static_cast<ptrdiff_t>(width()))) return nullptr;
     FillPadding(frame_.data(), inner_->width(), inner_->height(), width(), height());
     return frame_.data();
 }

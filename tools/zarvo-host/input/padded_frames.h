@@ -1,6 +1,6 @@
-// --pad: another source's frames, padded to the next multiples of 16 by
+// --pad for every source: its frames padded to the next multiples of 16 by
 // repeating the last column and the last row, as the plug-in needs them.
-// OUTPUT gets them cropped back (output/frame_output.h).
+// OUTPUT gets them cropped back (output/frame_cutter.h).
 #ifndef ZARVO_TOOLS_HOST_INPUT_PADDED_FRAMES_H
 #define ZARVO_TOOLS_HOST_INPUT_PADDED_FRAMES_H
 

@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "convert/frame_converters.h"
-#include "tools/zarvo-host/input/padded_frames.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
-Y4mReader::LineResult Y4mReader::ReadLine(std::string& line) {
-    line.clear();
+Y4mReader::LineResult Y4mReader::ReadLine(std::string& line, const std::string& head) {
+    line = head;
+    bytesRead_ += static_cast<int64_t>(head.size());
     int c;
     while ((c = std::fgetc(stream_)) != EOF) {
         ++bytesRead_;
@@ -47,8 +47,8 @@ bool IsRatio(const std::string& text) {
 
 }  // namespace
 
-bool Y4mReader::ReadHeaderLine(std::string& header, std::string& error) {
-    const LineResult line = ReadLine(header);
+bool Y4mReader::ReadHeaderLine(const std::string& head, std::string& header, std::string& error) {
+    const LineResult line = ReadLine(header, head);
     if (header.compare(0, 10, "YUV4MPEG2 ") != 0) {
         error = "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line)";
     } else if (line == LineTooLong) {
@@ -109,10 +109,10 @@ bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) 
     return error.empty();
 }
 
-bool Y4mReader::Open(FILE* stream, std::string& error) {
+bool Y4mReader::Open(FILE* stream, const std::string& head, std::string& error) {
     stream_ = stream;
     std::string header, colourSpace;
-    if (!ReadHeaderLine(header, error) || !ReadFields(header, colourSpace, error) || !CheckFormat(colourSpace, error)) {
+    if (!ReadHeaderLine(head, header, error) || !ReadFields(header, colourSpace, error) || !CheckFormat(colourSpace, error)) {
         return false;
     }
     try {
@@ -124,8 +124,7 @@ bool Y4mReader::Open(FILE* stream, std::string& error) {
     return true;
 }
 
-Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, int32_t paddedWidth, int32_t paddedHeight,
-                                       std::string& error) {
+Y4mReader::Result Y4mReader::ReadFrame(std::string& error) {
     const int c = std::fgetc(stream_);
     if (c == EOF) return End;
     std::ungetc(c, stream_);
@@ -147,13 +146,22 @@ Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, int32_t padde
                 std::to_string(got) + " of " + std::to_string(planes_.size()) + " bytes)";
         return Error;
     }
+    ++framesRead_;
+    return Frame;
+}
+
+void Y4mReader::Pack(uint8_t* yuy2, ptrdiff_t rowBytes) const {
     const size_t lumaBytes = static_cast<size_t>(width_) * height_;
     const uint8_t* y = planes_.data();
     const uint8_t* cb = y + lumaBytes;
     const uint8_t* cr = cb + lumaBytes / 2;
-    yuy2.resize(static_cast<size_t>(PackedFrameBytes(paddedWidth, paddedHeight)));
-    PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2.data(), 2 * static_cast<ptrdiff_t>(paddedWidth));
-    FillPadding(yuy2.data(), width_, height_, paddedWidth, paddedHeight);
-    ++framesRead_;
+    PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2, rowBytes);
+}
+
+Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& error) {
+    const Result result = ReadFrame(error);
+    if (result != Frame) return result;
+    yuy2.resize(static_cast<size_t>(PackedFrameBytes(width_, height_)));
+    Pack(yuy2.data(), 2 * static_cast<ptrdiff_t>(width_));
     return Frame;
 }

@@ -1,21 +1,15 @@
 // Reads YUV4MPEG2 streams of planar 4:2:2 frames (colour space C422) and
 // hands each frame out packed as YUY2, the way the host delivers frames.
-#ifndef ZARVO_TOOLS_HOST_Y4M_READER_H
-#define ZARVO_TOOLS_HOST_Y4M_READER_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_READER_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_READER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// What a stream's header says beyond the frame size, in its own words: the
-// rate ("30000:1001"), the interlacing ("p", "t", "b", "m") and the pixel
-// aspect ("1:1"). Defaults where the header is silent or says "unknown".
-struct VideoFormat {
-    std::string rate = "25:1";
-    std::string interlace = "p";
-    std::string aspect = "1:1";
-};
+#include "tools/zarvo-host/input/video_format.h"
 
 class Y4mReader {
 public:
@@ -25,16 +19,18 @@ public:
     // The longest header or FRAME line read, without its line end.
     static constexpr size_t kMaxLine = 4096;
 
-    // Reads the stream header. False, with the reason in `error`, when it is
-    // not YUV4MPEG2 4:2:2 of an even width.
-    bool Open(FILE* stream, std::string& error);
+    // Reads the stream header, of which `head` was read already. False,
+    // with the reason in `error`, when it is not YUV4MPEG2 4:2:2 of an even
+    // width.
+    bool Open(FILE* stream, const std::string& head, std::string& error);
+    bool Open(FILE* stream, std::string& error) { return Open(stream, "", error); }
 
+    // Reads the next frame's planes.
+    Result ReadFrame(std::string& error);
+    // The frame last read, as YUY2 rows `rowBytes` apart.
+    void Pack(uint8_t* yuy2, ptrdiff_t rowBytes) const;
     // Reads the next frame into `yuy2` (2 * width * height bytes).
-    Result ReadFrame(std::vector<uint8_t>& yuy2, std::string& error) {
-        return ReadFrame(yuy2, width_, height_, error);
-    }
-    // Into a frame padded to paddedWidth x paddedHeight (FillPadding).
-    Result ReadFrame(std::vector<uint8_t>& yuy2, int32_t paddedWidth, int32_t paddedHeight, std::string& error);
+    Result ReadFrame(std::vector<uint8_t>& yuy2, std::string& error);
 
     int32_t width() const { return width_; }
     const VideoFormat& format() const { return format_; }
@@ -44,8 +40,8 @@ public:
 
 private:
     enum LineResult { LineRead, LineTooLong, StreamEnded };
-    LineResult ReadLine(std::string& line);
-    bool ReadHeaderLine(std::string& header, std::string& error);
+    LineResult ReadLine(std::string& line, const std::string& head = "");
+    bool ReadHeaderLine(const std::string& head, std::string& header, std::string& error);
     bool ReadFields(const std::string& header, std::string& colourSpace, std::string& error);
     bool CheckFormat(const std::string& colourSpace, std::string& error) const;
 

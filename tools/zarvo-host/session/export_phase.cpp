@@ -1,8 +1,10 @@
 #include "tools/zarvo-host/session/export_phase.h"
 
-#include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/session/export_session.h"
+#include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/win32/interrupt.h"
+
+ExportPhase::ExportPhase(std::function<int()> report, StatusLines& lines, QuitCall quit)
+    : report_(std::move(report)), lines_(lines), quit_(quit) {}
 
 void ExportPhase::Begin() { InterlockedExchange(&phase_, InPlugin); }
 void ExportPhase::End() { InterlockedCompareExchange(&phase_, Done, InPlugin); }
@@ -10,8 +12,8 @@ bool ExportPhase::Running() const { return phase_ != Idle && phase_ != Done; }
 
 void ExportPhase::QuitIfWaiting() {
     if (InterlockedCompareExchange(&phase_, Quitting, Waiting) != Waiting) return;
-    session_.Report();
-    QuitNow(kExitInterrupted);
+    report_();
+    quit_(kExitInterrupted);
 }
 
 void ExportPhase::BeginWait() {
@@ -33,8 +35,9 @@ void ExportPhase::EndWrite() { InterlockedCompareExchange(&phase_, InPlugin, Wri
 
 void ExportPhase::Interrupt(LONG count) {
     if (count > 1) {
-        StandardErrorLines().Line("interrupted");
-        QuitNow(kExitInterrupted);
+        lines_.Line("interrupted");
+        quit_(kExitInterrupted);
+        return;
     }
     // The plug-in hears the interrupt at its next abortRequested. Watch for
     // half a second whether it gets there, or zarvo-host's input or the
@@ -44,7 +47,7 @@ void ExportPhase::Interrupt(LONG count) {
         Sleep(20);
     }
     if (phase_ == Writing) {
-        StandardErrorLines().Line("interrupted: waiting for the current write; press Ctrl-C again to quit now");
+        lines_.Line("interrupted: waiting for the current write; press Ctrl-C again to quit now");
     }
 }
 

@@ -1,22 +1,20 @@
 // What the export's thread is doing, as one word changed by compare and
-// swap, and what an interrupt does in each phase. The first Ctrl-C asks the
-// plug-in to stop (through abortRequested), so that it closes its file after
-// a whole frame, except where nothing would hear that ask:
-//  - zarvo-host waiting on its input, or on a FIFO's reader: every frame
-//    handed to the plug-in is written by then, so the program ends at once,
-//    with the summary;
-//  - the plug-in blocked in a write: zarvo-host says so, and a second
-//    interrupt ends the program at once, the file as it stands.
-#ifndef ZARVO_TOOLS_HOST_SESSION_EXPORT_PHASE_H
-#define ZARVO_TOOLS_HOST_SESSION_EXPORT_PHASE_H
+// swap, and what an interrupt does in each phase.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_PHASE_H
+#define ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_PHASE_H
 
 #include <windows.h>
 
-class ExportSession;
+#include <functional>
+
+#include "tools/zarvo-host/cli/status_lines.h"
 
 class ExportPhase {
 public:
-    explicit ExportPhase(ExportSession& session) : session_(session) {}
+    // `report` gives the closing lines and the exit status; `quit` ends the
+    // program with a status (QuitNow; a test's own to see it).
+    using QuitCall = void (*)(int status);
+    ExportPhase(std::function<int()> report, StatusLines& lines, QuitCall quit);
 
     void Begin();
     void End();
@@ -29,7 +27,10 @@ public:
     void BeginWrite();
     void EndWrite();
 
-    // On the console handler's thread: the interrupt numbered `count`.
+    // On the console handler's thread: the interrupt numbered `count`. The
+    // first asks the plug-in to stop; while zarvo-host waits on its input or
+    // a FIFO's reader, every frame handed over is written already, so it
+    // ends the program at once, with the summary. A second ends it at once.
     void Interrupt(LONG count);
     // On a thread that faulted: whether this call is the one that ends the
     // program (a fault while the export was not running is not the export's).
@@ -42,7 +43,9 @@ private:
     enum Phase : LONG { Idle, InPlugin, Waiting, Writing, Quitting, Done };
     void QuitIfWaiting();
 
-    ExportSession& session_;
+    std::function<int()> report_;
+    StatusLines& lines_;
+    QuitCall quit_;
     volatile LONG phase_ = Idle;
 };
 

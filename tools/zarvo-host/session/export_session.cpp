@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "convert/frame_converters.h"
-#include "plugin/cpu_probe.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/cli/windows_names.h"
+#include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/interrupt.h"
 #include "tools/zarvo-host/win32/what_opens.h"
@@ -47,11 +46,22 @@ std::string DescribeFault(const EXCEPTION_RECORD& fault, HMODULE plugin) {
 ExportSession* volatile ExportSession::current_ = nullptr;
 volatile LONG ExportSession::begun_ = 0;
 
-ExportSession::ExportSession(const ExportJob& job)
+namespace {
+
+ProgressMeter::Mode ProgressModeFor(const ExportJob& job) {
+    if (job.options.quiet) return ProgressMeter::Mode::Silent;
+    if (job.terminal) return ProgressMeter::Mode::Bar;
+    return job.options.progress ? ProgressMeter::Mode::Lines : ProgressMeter::Mode::Silent;
+}
+
+}  // namespace
+
+ExportSession::ExportSession(ExportJob& job)
     : job_(job),
-      phase_(*this),
-      output_(job.outputPath, job.outputFifo, job.shape, phase_),
-      meter_(StandardErrorLines(), job.progress, job.source->knownTotal(), job.columns) {}
+      phase_([this] { return Report(); }, StandardErrorLines(), &QuitNow),
+      output_(job.output.ansi, job.output.fifoPath, job.shape, phase_, [this] { OutputOpened(); }),
+      boxes_(StandardErrorLines()),
+      meter_(StandardErrorLines(), ProgressModeFor(job), job.source->knownTotal(), job.columns) {}
 
 ExportSession::~ExportSession() {
     output_.Restore();
@@ -78,7 +88,7 @@ BOOL WINAPI ExportSession::OnConsoleControl(DWORD event) {
 LONG WINAPI ExportSession::OnUnhandledFault(EXCEPTION_POINTERS* fault) {
     ExportSession* session = current_;
     if (session == nullptr || !session->phase_.TakeForFault()) return EXCEPTION_CONTINUE_SEARCH;
-    session->crash_ = DescribeFault(*fault->ExceptionRecord, session->job_.plugin);
+    session->crash_ = DescribeFault(*fault->ExceptionRecord, session->job_.plugin.module);
     QuitNow(session->Report());
 }
 
@@ -105,19 +115,18 @@ void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
 }
 
 void ExportSession::OutputOpened() {
-    if (job_.output != "-" || job_.shape.y4m) return;
-    // A raw stream carries no size or rate: the reader is told them before
-    // the first frame, with the command that reads it.
-    StandardErrorLines().Line(RawStreamLine(job_.shape.width, job_.shape.height, job_.shape.format.rate));
+    if (job_.options.output != "-") return;
+    const std::string line = job_.shape.writer->readBack(job_.shape.stream, "-");
+    if (!line.empty()) StandardErrorLines().Line(line);
 }
 
 bool ExportSession::Run(std::string& error) {
-    if (!boxes_.Redirect(job_.plugin, job_.guiErrors, error)) {
-        error = job_.pluginName + " cannot be driven: " + error;
+    if (!boxes_.Redirect(job_.plugin.module, job_.options.guiErrors, error)) {
+        error = job_.plugin.fileName + " cannot be driven: " + error;
         return false;
     }
-    if (!output_.Watch(job_.plugin, error)) {
-        error = job_.pluginName + " cannot be followed: " + error;
+    if (!output_.Watch(job_.plugin.module, error)) {
+        error = job_.plugin.fileName + " cannot be followed: " + error;
         return false;
     }
     current_ = this;
@@ -128,17 +137,17 @@ bool ExportSession::Run(std::string& error) {
 }
 
 void ExportSession::Export() {
-    FrameSource& source = *job_.source;
+    const FrameSource& source = *job_.source;
     request_.width = source.width();
     request_.height = source.height();
     request_.frameCount = source.frameCount();
-    request_.outputPath = job_.outputPath.c_str();
+    request_.outputPath = job_.output.ansi.c_str();
     request_.abortRequested = &AbortRequested;
     request_.reportProgress = &ReportProgress;
     request_.fetchFrame = &FetchFrame;
     const int64_t started = Ticks();
     phase_.Begin();
-    result_ = job_.table->outputEntry(&request_);
+    result_ = job_.plugin.table->outputEntry(&request_);
     phase_.End();
     ticksInExport_ = Ticks() - started;
 }
@@ -146,11 +155,11 @@ void ExportSession::Export() {
 ExportFacts ExportSession::Facts() const {
     const PluginOutputState& output = output_.state();
     ExportFacts facts;
-    facts.output = job_.output;
-    facts.plugin = job_.pluginName;
-    facts.input = job_.input;
-    facts.width = job_.shape.width;
-    facts.height = job_.shape.height;
+    facts.output = job_.options.output;
+    facts.plugin = job_.plugin.fileName;
+    facts.input = job_.options.input;
+    facts.width = job_.shape.stream.width;
+    facts.height = job_.shape.stream.height;
     facts.result = result_;
     facts.interrupted = Interrupted();
     facts.openTried = output.openTried;
@@ -163,7 +172,7 @@ ExportFacts ExportSession::Facts() const {
     if (facts.openTried && !facts.opened) {
         // "-" names no file to ask the file system about.
         const DWORD error = output.openError;
-        facts.openFailure = job_.output != "-" ? WhyNotOpened(WideFromUtf8(job_.output), error)
+        facts.openFailure = job_.options.output != "-" ? WhyNotOpened(WideFromUtf8(job_.options.output), error)
                             : error != 0       ? ExplainWindowsError(error)
                                                : "it is not open";
     }
@@ -171,12 +180,12 @@ ExportFacts ExportSession::Facts() const {
 }
 
 void ExportSession::ReportTiming(const ExportFacts& facts) {
-    if (!job_.timing || ticksInExport_ <= 0 || facts.interrupted) return;
+    if (!job_.options.timing || ticksInExport_ <= 0 || facts.interrupted) return;
     char share[96];
     std::snprintf(share, sizeof share, "time outside the plug-in: %.1f %% (drawing or reading frames)",
                   100.0 * static_cast<double>(ticksInHost_) / static_cast<double>(ticksInExport_));
     StandardErrorLines().Line(share);
-    StandardErrorLines().Line(ConverterLine(ProbeMmx()));
+    StandardErrorLines().Line(ConverterLineFor(job_.plugin));
 }
 
 int ExportSession::Report() {

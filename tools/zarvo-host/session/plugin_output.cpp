@@ -3,10 +3,8 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "tools/zarvo-host/session/export_phase.h"
-#include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/win32/import_patch.h"
-#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/wine/linux_calls.h"
 
 const char kStdoutName[] = "<standard output>";
 
@@ -23,47 +21,55 @@ FILE* OpenStdout() {
     return stream;
 }
 
-// The plug-in's calls carry no context: they reach the export through the
-// session's one pointer.
-FILE* __cdecl WatchedFopen(const char* path, const char* mode) {
-    ExportSession& session = *ExportSession::Current();
-    bool opened = false;
-    FILE* stream = session.output().Open(path, mode, opened);
-    if (opened) session.OutputOpened();
-    return stream;
-}
-
-size_t __cdecl WatchedFwrite(const void* data, size_t size, size_t count, FILE* stream) {
-    return ExportSession::Current()->output().Write(data, size, count, stream);
-}
-
 // Into a pipe, smaller pieces let the reader start on a frame while the rest
-// is written: `-` into `cat` beside ffmpeg's own raw output, medians of
-// interleaved rounds on one machine (an Intel Xeon under Wine), took 0.50,
-// 0.64 and 0.78 of ffmpeg's time at 720x480, 1920x1088 and 3840x2160 in
-// 8 KiB pieces; 0.55, 0.76, 0.99 in 16 KiB; 0.71, 0.89, 1.00 in 32 KiB;
-// 0.74, 1.10, 1.22 in 64 KiB; 2 KiB was slower again. A file takes 8 KiB
-// pieces as fast as 64 KiB ones.
+// is written; scripts/bench-host measures the sizes beside ffmpeg.
 constexpr DWORD kWritePiece = 1u << 13;
 
 }  // namespace
 
+PluginOutput* volatile PluginOutput::watched_ = nullptr;
+
+PluginOutput::PluginOutput(const std::string& outputPath, const std::string& fifoPath, const OutputShape& shape,
+                           ExportPhase& phase, std::function<void()> opened)
+    : outputPath_(outputPath),
+      fifoPath_(fifoPath),
+      frames_(shape, [this](const uint8_t* data, size_t bytes) { return WriteAll(data, bytes); }),
+      phase_(phase),
+      opened_(std::move(opened)) {}
+
+FILE* __cdecl PluginOutput::RedirectedFopen(const char* path, const char* mode) { return watched_->Open(path, mode); }
+
+size_t __cdecl PluginOutput::RedirectedFwrite(const void* data, size_t size, size_t count, FILE* stream) {
+    return watched_->Write(data, size, count, stream);
+}
+
+int __cdecl PluginOutput::RedirectedFclose(FILE* stream) { return watched_->Close(stream); }
+
 bool PluginOutput::Watch(HMODULE plugin, std::string& error) {
     plugin_ = plugin;
+    watched_ = this;
     fopen_ = reinterpret_cast<FopenCall>(
-        PatchImport(plugin, "msvcrt.dll", "fopen", reinterpret_cast<void*>(&WatchedFopen), error));
+        PatchImport(plugin, "msvcrt.dll", "fopen", reinterpret_cast<void*>(&RedirectedFopen), error));
     if (fopen_ == nullptr) return false;
     fwrite_ = reinterpret_cast<FwriteCall>(
-        PatchImport(plugin, "msvcrt.dll", "fwrite", reinterpret_cast<void*>(&WatchedFwrite), error));
-    return fwrite_ != nullptr;
+        PatchImport(plugin, "msvcrt.dll", "fwrite", reinterpret_cast<void*>(&RedirectedFwrite), error));
+    if (fwrite_ == nullptr) return false;
+    // A plug-in that never closes its file gets no trailer either.
+    if (!ImportsFunction(plugin, "msvcrt.dll", "fclose")) return true;
+    fclose_ = reinterpret_cast<FcloseCall>(
+        PatchImport(plugin, "msvcrt.dll", "fclose", reinterpret_cast<void*>(&RedirectedFclose), error));
+    return fclose_ != nullptr;
 }
 
 void PluginOutput::Restore() {
     std::string ignored;
     if (fopen_ != nullptr) PatchImport(plugin_, "msvcrt.dll", "fopen", reinterpret_cast<void*>(fopen_), ignored);
     if (fwrite_ != nullptr) PatchImport(plugin_, "msvcrt.dll", "fwrite", reinterpret_cast<void*>(fwrite_), ignored);
+    if (fclose_ != nullptr) PatchImport(plugin_, "msvcrt.dll", "fclose", reinterpret_cast<void*>(fclose_), ignored);
     fopen_ = nullptr;
     fwrite_ = nullptr;
+    fclose_ = nullptr;
+    if (watched_ == this) watched_ = nullptr;
 }
 
 // A stream on the FIFO once a reader has opened it. Ctrl-C meanwhile ends
@@ -87,8 +93,7 @@ FILE* PluginOutput::OpenFifo(const char* mode) {
     return stream;
 }
 
-FILE* PluginOutput::Open(const char* path, const char* mode, bool& opened) {
-    opened = false;
+FILE* PluginOutput::Open(const char* path, const char* mode) {
     if (path == nullptr || outputPath_ != path) return fopen_(path, mode);
     state_.openTried = true;
     SetLastError(0);
@@ -99,10 +104,11 @@ FILE* PluginOutput::Open(const char* path, const char* mode, bool& opened) {
     }
     stream_ = stream;
     handle_ = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    state_.opened = opened = true;
+    state_.opened = true;
+    if (opened_) opened_();
     // A header that cannot be written shows as the first write's failure.
     phase_.BeginWrite();
-    frames_.Start(Sink());
+    frames_.Start();
     phase_.EndWrite();
     return stream;
 }
@@ -124,19 +130,27 @@ size_t PluginOutput::WriteAll(const uint8_t* data, size_t bytes) {
     return took;
 }
 
-ByteSink PluginOutput::Sink() {
-    return [this](const uint8_t* data, size_t bytes) { return WriteAll(data, bytes); };
-}
-
 size_t PluginOutput::Write(const void* data, size_t size, size_t count, FILE* stream) {
     if (stream == nullptr || stream != stream_ || size == 0) return fwrite_(data, size, count, stream);
     if (count > SIZE_MAX / size) return 0;
     phase_.BeginWrite();
-    const bool wrote = frames_.Take(static_cast<const uint8_t*>(data), size * count, Sink());
+    const bool wrote = frames_.Take(static_cast<const uint8_t*>(data), size * count);
     phase_.EndWrite();
     state_.bytesWritten = frames_.frameBytesWritten();
     // fwrite's count: every item, or none once OUTPUT has failed.
     return wrote ? count : 0;
+}
+
+int PluginOutput::Close(FILE* stream) {
+    if (stream == nullptr || stream != stream_) return fclose_(stream);
+    phase_.BeginWrite();
+    const bool ended = frames_.End();
+    phase_.EndWrite();
+    state_.bytesWritten = frames_.frameBytesWritten();
+    stream_ = nullptr;
+    handle_ = INVALID_HANDLE_VALUE;
+    const int closed = fclose_(stream);
+    return ended ? closed : EOF;
 }
 
 WriteFailure WriteFailureOf(DWORD error) {

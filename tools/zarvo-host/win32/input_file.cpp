@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/wine/linux_calls.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"

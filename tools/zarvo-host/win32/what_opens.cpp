@@ -1,9 +1,9 @@
 #include "tools/zarvo-host/win32/what_opens.h"
 
-#include "tools/zarvo-host/cli/descriptor_paths.h"
-#include "tools/zarvo-host/cli/windows_names.h"
+#include "tools/zarvo-host/wine/descriptor_paths.h"
+#include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
-#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/wine/linux_calls.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
 #include "tools/zarvo-host/win32/wine_bridge.h"

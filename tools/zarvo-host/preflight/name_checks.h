@@ -17,6 +17,9 @@ struct NamesToCheck {
 struct CheckedOutput {
     std::string ansi;      // OUTPUT in the ANSI code page, as the plug-in takes it
     std::string fifoPath;  // OUTPUT's Unix name when it is a FIFO; "" otherwise
+    // The name the system will create or open: trailing dots and spaces
+    // dropped, links followed; "" for standard output.
+    std::wstring opened;
 };
 
 // Whether `name`, given for `role` ("--plugin", "--input", "OUTPUT"), leads

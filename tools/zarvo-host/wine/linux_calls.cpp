@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/wine/linux_calls.h"
 
 #include <cstring>
 #include <vector>

@@ -1,9 +1,13 @@
-#include "tools/zarvo-host/session/plugin_loader.h"
+#include "tools/zarvo-host/loader/plugin_loader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-#include "tools/zarvo-host/cli/windows_names.h"
+#include "plugin/cpu_probe.h"
+#include "plugin/plugin_texts.h"
+#include "tools/zarvo-host/cli/export_report.h"
+#include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
@@ -119,4 +123,14 @@ bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::strin
         return false;
     }
     return true;
+}
+
+std::string ConverterLineFor(const LoadedPlugin& plugin) {
+    const int32_t hasMmx = ProbeMmx();
+    const OutputPluginTable* table = plugin.table;
+    const bool ours = table != nullptr && table->name != nullptr && table->information != nullptr &&
+                      std::strcmp(table->name, PluginName) == 0 &&
+                      std::strcmp(table->information, PluginInformation) == 0;
+    if (ours) return ConverterLine(hasMmx);
+    return std::string("processor: ") + (hasMmx != 0 ? "MMX" : "no MMX");
 }

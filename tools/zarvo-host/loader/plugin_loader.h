@@ -1,7 +1,7 @@
 // Finding and loading the output plug-in: exactly the file named, never one
 // that the system's search order would find for a relative name.
-#ifndef ZARVO_TOOLS_HOST_PLUGIN_LOADER_H
-#define ZARVO_TOOLS_HOST_PLUGIN_LOADER_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_LOADER_PLUGIN_LOADER_H
+#define ZARVO_TOOLS_ZARVO_HOST_LOADER_PLUGIN_LOADER_H
 
 #include <windows.h>
 
@@ -32,5 +32,12 @@ struct LoadedPlugin {
 // Loads the output plug-in at the full path `full` and asks it for its
 // table. False, with the reason, when it is no output plug-in.
 bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::string& error);
+
+// What converts the frames, as far as zarvo-host knows it: for zarvo.auo
+// (its table holds the module's own texts) the routine its probe picks on
+// this processor, "converter: MMX block routine" or "converter: portable
+// routine"; for any other plug-in only the processor's fact, "processor:
+// MMX" or "processor: no MMX".
+std::string ConverterLineFor(const LoadedPlugin& plugin);
 
 #endif

@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/cli/descriptor_paths.h"
+#include "tools/zarvo-host/wine/descriptor_paths.h"
 
 #include <cctype>
 #include <deque>

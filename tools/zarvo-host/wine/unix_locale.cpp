@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/cli/unix_locale.h"
+#include "tools/zarvo-host/wine/unix_locale.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/cli/windows_names.h"
+#include "tools/zarvo-host/win32/windows_names.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tools/zarvo-host/session/output_checks.h"
+#include "tools/zarvo-host/preflight/name_checks.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "tools/zarvo-host/cli/unix_locale.h"
-#include "tools/zarvo-host/cli/windows_names.h"
+#include "tools/zarvo-host/wine/unix_locale.h"
+#include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
-#include "tools/zarvo-host/win32/linux_calls.h"
+#include "tools/zarvo-host/wine/linux_calls.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
@@ -119,6 +119,7 @@ bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutp
     target = WhatNameOpens(output);
     error = RefuseOutputKind(name, target);
     if (target.kind == TargetKind::Fifo) checked.fifoPath = target.unixPath;
+    checked.opened = !target.unixPath.empty() ? WideFromUtf8(target.unixPath) : !target.full.empty() ? target.full : output;
     return error.empty();
 }
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tools/zarvo-host/cli/unix_status.h"
+#include "tools/zarvo-host/wine/unix_status.h"
 
 // Under Wine, on a Linux host.
 bool LinuxCallsAvailable();

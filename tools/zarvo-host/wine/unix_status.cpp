@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/cli/unix_status.h"
+#include "tools/zarvo-host/wine/unix_status.h"
 
 #include <cstring>
 

@@ -1,0 +1,67 @@
+#include "tools/zarvo-host/input/frame_readers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "convert/frame_converters.h"
+#include "tools/zarvo-host/input/padded_frames.h"
+
+extern const ReaderEntry kPatternReader;
+extern const ReaderEntry kY4mReader;
+
+namespace {
+
+const ReaderEntry* const kReaders[] = {&kPatternReader, &kY4mReader};
+
+// The first bytes of the stream, enough to tell every magic.
+std::string ReadHead(FILE* stream) {
+    size_t longest = 0;
+    for (const ReaderEntry* reader : kReaders) {
+        if (reader->magic != nullptr) longest = std::max(longest, std::strlen(reader->magic));
+    }
+    std::string head(longest, '\0');
+    head.resize(std::fread(&head[0], 1, longest, stream));
+    return head;
+}
+
+std::string NoReaderFor() {
+    std::string known;
+    for (const ReaderEntry* reader : kReaders) {
+        if (reader->magic == nullptr) continue;
+        known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no '" + reader->magic +
+                 "' header line)";
+    }
+    return "not a " + known;
+}
+
+}  // namespace
+
+std::string NoMemoryForFrame(int32_t width, int32_t height) {
+    return "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " frame (" +
+           std::to_string(PackedFrameBytes(width, height)) + " bytes)";
+}
+
+std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* stream, int64_t streamBytes,
+                                             std::string& error) {
+    SourceInput input{options, stream, streamBytes, ""};
+    if (stream != nullptr) input.head = ReadHead(stream);
+    for (const ReaderEntry* reader : kReaders) {
+        const bool answers = reader->magic == nullptr ? stream == nullptr
+                                                      : stream != nullptr && input.head == reader->magic;
+        if (answers) return reader->open(input, error);
+    }
+    error = NoReaderFor();
+    return nullptr;
+}
+
+std::unique_ptr<FrameSource> PadForPlugin(std::unique_ptr<FrameSource> source, std::string& error) {
+    if (source->width() % 16 == 0 && source->height() % 16 == 0) return source;
+    const int32_t width = PaddedSide(source->width()), height = PaddedSide(source->height());
+    try {
+        return std::make_unique<PaddedFrames>(std::move(source));
+    } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
+        error = NoMemoryForFrame(width, height);
+        return nullptr;
+    }
+}

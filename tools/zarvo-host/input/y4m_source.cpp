@@ -1,0 +1,60 @@
+#include "tools/zarvo-host/input/y4m_source.h"
+
+#include <climits>
+
+#include "convert/frame_converters.h"
+#include "tools/zarvo-host/input/frame_reader.h"
+
+StreamFrames::StreamFrames(Y4mReader reader, int64_t streamBytes, int32_t limit)
+    : FrameSource(reader.width(), reader.height()),
+      reader_(std::move(reader)),
+      streamBytes_(streamBytes),
+      limit_(limit < 0 ? INT32_MAX : limit) {}
+
+std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamBytes, int32_t limit,
+                                                 std::string& error, const std::string& head) {
+    Y4mReader reader;
+    if (!reader.Open(stream, head, error)) return nullptr;
+    std::unique_ptr<StreamFrames> frames(new StreamFrames(std::move(reader), streamBytes, limit));
+    frames->ReadAhead();
+    if (!frames->error_.empty()) {
+        error = frames->error_;
+        return nullptr;
+    }
+    return frames;
+}
+
+void StreamFrames::ReadAhead() {
+    haveNext_ = false;
+    if (reader_.framesRead() >= limit_) return;
+    haveNext_ = reader_.ReadFrame(error_) == Y4mReader::Frame;
+}
+
+bool StreamFrames::FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) {
+    // A stream can only be read in order, which is how exports ask.
+    if (index != handedOut_ || !haveNext_) return false;
+    reader_.Pack(yuy2, rowBytes);
+    ++handedOut_;
+    ReadAhead();
+    return true;
+}
+
+const uint8_t* StreamFrames::Frame(int32_t index) {
+    frame_.resize(static_cast<size_t>(PackedFrameBytes(width(), height())));
+    return FrameInto(index, frame_.data(), 2 * static_cast<ptrdiff_t>(width())) ? frame_.data() : nullptr;
+}
+
+double StreamFrames::inputFraction() const {
+    if (streamBytes_ <= 0) return -1;
+    return static_cast<double>(reader_.bytesRead()) / static_cast<double>(streamBytes_);
+}
+
+namespace {
+
+std::unique_ptr<FrameSource> OpenY4m(const SourceInput& input, std::string& error) {
+    return StreamFrames::Open(input.stream, input.streamBytes, input.options.frames, error, input.head);
+}
+
+}  // namespace
+
+extern const ReaderEntry kY4mReader = {"YUV4MPEG2", "YUV4MPEG2 ", &OpenY4m};

@@ -1,0 +1,48 @@
+// The frames of a YUV4MPEG2 stream, read in order and one ahead: frameCount
+// is the number handed out so far, plus one while another frame follows, so
+// that the plug-in stops after the last frame without being told a length
+// that a stream does not have.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_SOURCE_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_SOURCE_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/input/y4m_reader.h"
+
+class StreamFrames : public FrameSource {
+public:
+    // Reads the header and the first frame; `head`, what was read of the
+    // header already. nullptr, with the reason, when the stream is not one
+    // zarvo-host reads or its first frame is cut. `streamBytes`: the
+    // input's size when it is a file, else -1; `limit`: the most frames to
+    // hand out, -1 for all.
+    static std::unique_ptr<StreamFrames> Open(FILE* stream, int64_t streamBytes, int32_t limit, std::string& error,
+                                              const std::string& head = "");
+
+    int32_t frameCount() const override { return handedOut_ + (haveNext_ ? 1 : 0); }
+    // Only the next index in order; an earlier frame is gone.
+    const uint8_t* Frame(int32_t index) override;
+    bool FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) override;
+    double inputFraction() const override;
+    const std::string& inputError() const override { return error_; }
+    bool waitsOnInput() const override { return true; }
+    const VideoFormat& format() const override { return reader_.format(); }
+
+private:
+    StreamFrames(Y4mReader reader, int64_t streamBytes, int32_t limit);
+    void ReadAhead();
+
+    Y4mReader reader_;
+    int64_t streamBytes_;
+    int32_t limit_;
+    std::vector<uint8_t> frame_;
+    bool haveNext_ = false;
+    int32_t handedOut_ = 0;
+    std::string error_;
+};
+
+#endif

@@ -1,0 +1,54 @@
+// One output format: what OUTPUT holds around the plug-in's planar 4:2:0
+// frames. Every writer gets whole frames' bytes in order, already cut by
+// count and cropped (frame_cutter.h); adding a format is one file and one
+// row of frame_writers.cpp.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_WRITER_H
+#define ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_WRITER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tools/zarvo-host/input/video_format.h"
+
+// OUTPUT's frames: their size and what the input said of them.
+struct OutputStream {
+    int32_t width = 0, height = 0;
+    VideoFormat format;
+};
+
+// Where a writer's bytes go. Frame bytes are counted as OUTPUT's frames; the
+// rest (headers, frame lines) is not. False once a write fell short.
+class WriterSink {
+public:
+    virtual bool Bytes(const uint8_t* data, size_t bytes) = 0;
+    virtual bool FrameBytes(const uint8_t* data, size_t bytes) = 0;
+
+protected:
+    ~WriterSink() = default;
+};
+
+class FrameWriter {
+public:
+    virtual ~FrameWriter() = default;
+    // Once OUTPUT is open, before any frame.
+    virtual bool Start(WriterSink&) { return true; }
+    // Before the first byte of each frame.
+    virtual bool BeginFrame(WriterSink&) { return true; }
+    // The next run of the frame's bytes: Y, then Cb, then Cr.
+    virtual bool FrameBytes(const uint8_t* data, size_t bytes, WriterSink& out) { return out.FrameBytes(data, bytes); }
+    // When the plug-in closes OUTPUT.
+    virtual bool End(WriterSink&) { return true; }
+};
+
+struct WriterEntry {
+    const char* name;        // as --y4m and messages name it
+    const char* extensions;  // the names it answers to, space-separated (".y4m")
+    std::unique_ptr<FrameWriter> (*make)(const OutputStream& stream);
+    // The command that reads `output` back, where the bytes do not say
+    // their own size and rate; "" where they do.
+    std::string (*readBack)(const OutputStream& stream, const std::string& output);
+};
+
+#endif

@@ -1,0 +1,39 @@
+// YUV4MPEG2: one header line with the size, rate, interlacing, aspect and
+// chroma siting, then each frame behind a FRAME line.
+#include <cstring>
+
+#include "tools/zarvo-host/output/frame_writer.h"
+
+namespace {
+
+const char kFrameLine[] = "FRAME\n";
+
+class Y4mWriter : public FrameWriter {
+public:
+    explicit Y4mWriter(const OutputStream& stream) : stream_(stream) {}
+
+    // The plug-in's chroma sits on the even columns, as in the 4:2:2 frames
+    // it came from, midway between the two rows of each pair: C420mpeg2.
+    bool Start(WriterSink& out) override {
+        const VideoFormat& f = stream_.format;
+        const std::string header = "YUV4MPEG2 W" + std::to_string(stream_.width) + " H" +
+                                   std::to_string(stream_.height) + " F" + f.rate + " I" + f.interlace + " A" +
+                                   f.aspect + " C420mpeg2\n";
+        return out.Bytes(reinterpret_cast<const uint8_t*>(header.data()), header.size());
+    }
+
+    bool BeginFrame(WriterSink& out) override {
+        return out.Bytes(reinterpret_cast<const uint8_t*>(kFrameLine), std::strlen(kFrameLine));
+    }
+
+private:
+    OutputStream stream_;
+};
+
+std::unique_ptr<FrameWriter> MakeY4mWriter(const OutputStream& stream) { return std::make_unique<Y4mWriter>(stream); }
+
+std::string Y4mReadBack(const OutputStream&, const std::string&) { return ""; }
+
+}  // namespace
+
+extern const WriterEntry kY4mWriter = {"y4m", ".y4m", &MakeY4mWriter, &Y4mReadBack};

@@ -1,0 +1,142 @@
+#include "tools/zarvo-host/preflight/preflight.h"
+
+#include <io.h>
+
+#include <vector>
+
+#include "convert/frame_converters.h"
+#include "tools/zarvo-host/input/frame_readers.h"
+#include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/session/plugin_output.h"
+#include "tools/zarvo-host/win32/input_file.h"
+#include "tools/zarvo-host/win32/wide_text.h"
+#include "tools/zarvo-host/wine/linux_calls.h"
+
+namespace {
+
+bool Refuse(Refusal& refusal, const std::string& message, int status = kExitUsage) {
+    refusal = Refusal{message, status};
+    return false;
+}
+
+}  // namespace
+
+bool ReadCommandLine(int argc, wchar_t** wideArgv, HostOptions& options, Refusal& refusal) {
+    std::string error;
+    if (!CheckCommandLineLocale(error)) return Refuse(refusal, error);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(wideArgv[i]));
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    if (ParseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error) &&
+        (options.help || CheckOptionCombination(options, error))) {
+        return true;
+    }
+    return Refuse(refusal, error + " (zarvo-host --help shows the usage)");
+}
+
+namespace {
+
+bool FindPlugin(const HostOptions& options, std::wstring& pluginPath, Refusal& refusal) {
+    const std::wstring named = options.plugin.empty() ? DefaultPluginPath() : WideFromUtf8(options.plugin);
+    std::string error;
+    if (!options.plugin.empty() && !CheckName("--plugin", named, error)) return Refuse(refusal, error);
+    if (ResolvePluginPath(named, pluginPath, error)) return true;
+    return Refuse(refusal, CannotLoadPlugin(Utf8FromWide(named), error), kExitFailure);
+}
+
+// The pattern's frame, one block of under 2 GiB, and the plug-in's
+// converted one beside it, must fit a 32-bit process.
+bool CheckPatternSize(const HostOptions& options, Refusal& refusal) {
+    if (!options.input.empty()) return true;
+    const int64_t packed = PackedFrameBytes(options.width, options.height);
+    const int64_t planar = PlanarFrameBytes(options.width, options.height);
+    if (packed < (int64_t{1} << 31) && packed + planar < (int64_t{1} << 32)) return true;
+    return Refuse(refusal, "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                               ": a frame needs " + std::to_string(packed) + " bytes, and the plug-in " +
+                               std::to_string(planar) + " more; no 32-bit process can hold that");
+}
+
+bool CheckOutput(const HostOptions& options, const std::wstring& pluginPath, CheckedOutput& output,
+                 Refusal& refusal) {
+    std::string error;
+    if (!CheckNames({WideFromUtf8(options.output), WideFromUtf8(options.input), pluginPath}, output, error)) {
+        return Refuse(refusal, error);
+    }
+    if (options.output == "-") output.ansi = kStdoutName;
+    return true;
+}
+
+bool OpenSource(const HostOptions& options, std::unique_ptr<FrameSource>& source, Refusal& refusal) {
+    std::string error;
+    FILE* stream = nullptr;
+    int64_t bytes = -1;
+    if (!options.input.empty()) {
+        stream = OpenInputFile(options.input, bytes, error);
+        if (stream == nullptr) return Refuse(refusal, error, kExitFailure);
+    }
+    source = OpenFrameSource(options, stream, bytes, error);
+    if (source != nullptr) return true;
+    return Refuse(refusal, stream != nullptr ? options.input + ": " + error : error, kExitFailure);
+}
+
+// --pad: the source padded for the plug-in, and OUTPUT cropped back to the
+// picture.
+bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, Refusal& refusal) {
+    if (!options.pad) return true;
+    const int32_t width = source->width(), height = source->height();
+    if (width % 2 != 0 || height % 2 != 0) {
+        return Refuse(refusal, "--pad: " + std::to_string(width) + "x" + std::to_string(height) +
+                                   " cannot be padded: 4:2:0 needs an even width and height");
+    }
+    std::string error;
+    source = PadForPlugin(std::move(source), error);
+    return source != nullptr || Refuse(refusal, error, kExitFailure);
+}
+
+bool ShapeOutput(ExportJob& job, Refusal& refusal) {
+    const FrameSource& source = *job.source;
+    job.shape.planeWidth = source.width();
+    job.shape.planeHeight = source.height();
+    job.shape.stream.width = source.pictureWidth();
+    job.shape.stream.height = source.pictureHeight();
+    job.shape.stream.format = source.format();
+    job.shape.writer = FindWriter(job.options.y4m ? "y4m" : "", job.output.opened);
+    return job.shape.writer != nullptr || Refuse(refusal, "no writer for OUTPUT " + job.options.output);
+}
+
+// The width of the terminal standard error draws on; 80 when unknown.
+int TerminalColumns() {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    // Under Wine the Unix terminal knows its width; Wine's console may not.
+    const int unixColumns = LinuxTerminalColumns(err);
+    if (unixColumns > 0) return unixColumns;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(err, &info)) return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
+}  // namespace
+
+Plan Preflight(ExportJob& job, Refusal& refusal) {
+    const HostOptions& options = job.options;
+    std::wstring pluginPath;
+    if (!FindPlugin(options, pluginPath, refusal)) return Plan::Refuse;
+    const bool exporting = !options.about && !options.version;
+    if (exporting && !(CheckPatternSize(options, refusal) && CheckOutput(options, pluginPath, job.output, refusal))) {
+        return Plan::Refuse;
+    }
+    std::string error;
+    if (!LoadOutputPlugin(pluginPath, job.plugin, error)) return Refuse(refusal, error, kExitFailure), Plan::Refuse;
+    if (!exporting) return Plan::Describe;
+    if (job.plugin.table->outputEntry == nullptr) {
+        return Refuse(refusal, job.plugin.name + " has no output entry in its table", kExitFailure), Plan::Refuse;
+    }
+    if (!OpenSource(options, job.source, refusal) || !PadFor(options, job.source, refusal) ||
+        !ShapeOutput(job, refusal)) {
+        return Plan::Refuse;
+    }
+    job.terminal = _isatty(_fileno(stderr)) != 0;
+    job.columns = TerminalColumns();
+    return Plan::Export;
+}

@@ -1,0 +1,24 @@
+// One export, as the preflight found it and the session runs it: the one
+// record, passed as it is.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_JOB_H
+#define ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_JOB_H
+
+#include <memory>
+
+#include "tools/zarvo-host/cli/host_options.h"
+#include "tools/zarvo-host/input/frame_source.h"
+#include "tools/zarvo-host/loader/plugin_loader.h"
+#include "tools/zarvo-host/output/frame_cutter.h"
+#include "tools/zarvo-host/preflight/name_checks.h"
+
+struct ExportJob {
+    HostOptions options;                  // the command line
+    LoadedPlugin plugin;
+    CheckedOutput output;                 // what the plug-in is handed for OUTPUT
+    std::unique_ptr<FrameSource> source;  // padded for the plug-in with --pad
+    OutputShape shape;                    // the plug-in's frames, OUTPUT's, and its writer
+    bool terminal = false;                // standard error is a terminal
+    int columns = 80;                     // its width
+};
+
+#endif
