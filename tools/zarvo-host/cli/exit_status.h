@@ -1,6 +1,6 @@
 // zarvo-host's exit statuses.
-#ifndef ZARVO_TOOLS_HOST_EXIT_STATUS_H
-#define ZARVO_TOOLS_HOST_EXIT_STATUS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_CLI_EXIT_STATUS_H
+#define ZARVO_TOOLS_ZARVO_HOST_CLI_EXIT_STATUS_H
 
 constexpr int kExitExported = 0;
 constexpr int kExitFailure = 1;     // the export failed, or an input or the plug-in could not be read

@@ -1,8 +1,8 @@
 // The lines zarvo-host closes an export with, from what the export did: the
 // summary counts what reached OUTPUT, never what was fetched, and each
 // failure gets its reason in English.
-#ifndef ZARVO_TOOLS_HOST_EXPORT_REPORT_H
-#define ZARVO_TOOLS_HOST_EXPORT_REPORT_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_CLI_EXPORT_REPORT_H
+#define ZARVO_TOOLS_ZARVO_HOST_CLI_EXPORT_REPORT_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The export's progress: a bar redrawn in place on a terminal, and the
 // summary line at the end, both through the status lines.
-#ifndef ZARVO_TOOLS_HOST_PROGRESS_METER_H
-#define ZARVO_TOOLS_HOST_PROGRESS_METER_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_CLI_PROGRESS_METER_H
+#define ZARVO_TOOLS_ZARVO_HOST_CLI_PROGRESS_METER_H
 
 #include <chrono>
 #include <cstdint>

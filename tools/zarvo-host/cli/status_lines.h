@@ -1,10 +1,7 @@
-// Every line zarvo-host writes to standard error goes through here: its own
-// messages with the "zarvo-host: " prefix, the lines it passes on as they
-// are (the summary, the plug-in's boxes, the size line), and the progress
-// bar drawn in place. A line that follows the bar replaces it, so that no
-// line lands in the middle of a bar; each is flushed at once.
-#ifndef ZARVO_TOOLS_HOST_CLI_STATUS_LINES_H
-#define ZARVO_TOOLS_HOST_CLI_STATUS_LINES_H
+// The one way onto standard error: zarvo-host's messages, the lines it passes
+// on, and the progress bar, which a following line replaces.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_CLI_STATUS_LINES_H
+#define ZARVO_TOOLS_ZARVO_HOST_CLI_STATUS_LINES_H
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 // --pad for every source: its frames padded to the next multiples of 16 by
 // repeating the last column and the last row, as the plug-in needs them.
 // OUTPUT gets them cropped back (output/frame_cutter.h).
-#ifndef ZARVO_TOOLS_HOST_INPUT_PADDED_FRAMES_H
-#define ZARVO_TOOLS_HOST_INPUT_PADDED_FRAMES_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_PADDED_FRAMES_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_PADDED_FRAMES_H
 
 #include <memory>
 #include <vector>

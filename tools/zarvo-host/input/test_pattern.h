@@ -1,7 +1,7 @@
 // zarvo-host's built-in frames in YUY2, cheap next to the conversion they
 // feed: the pattern must not be what an export through it measures.
-#ifndef ZARVO_TOOLS_HOST_TEST_PATTERN_H
-#define ZARVO_TOOLS_HOST_TEST_PATTERN_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_TEST_PATTERN_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_TEST_PATTERN_H
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the host delivers frames: reading a stream is mostly this. A plain row
 // routine and an SSE2 one beside it, as the converters are, the one to use
 // picked once.
-#ifndef ZARVO_TOOLS_HOST_INPUT_YUY2_PACKING_H
-#define ZARVO_TOOLS_HOST_INPUT_YUY2_PACKING_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_YUY2_PACKING_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_YUY2_PACKING_H
 
 #include <cstddef>
 #include <cstdint>

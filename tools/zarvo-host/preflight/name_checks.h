@@ -1,8 +1,8 @@
 // What zarvo-host refuses before it opens anything, and why an open failed,
 // all read from what each name will really open (what_opens.h): OUTPUT,
 // --input, --plugin, and standard input and output themselves.
-#ifndef ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
-#define ZARVO_TOOLS_HOST_OUTPUT_CHECKS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_PREFLIGHT_NAME_CHECKS_H
+#define ZARVO_TOOLS_ZARVO_HOST_PREFLIGHT_NAME_CHECKS_H
 
 #include <windows.h>
 

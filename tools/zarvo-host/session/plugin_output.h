@@ -1,8 +1,6 @@
-// The plug-in's output file, seen from its redirected fopen, fwrite and
-// fclose: whether OUTPUT opened and why not, and how many bytes reached it.
-// The plug-in's writes to OUTPUT go through the format's writer straight to
-// the file's handle, each whole before the call returns, so no frame waits
-// in a buffer when the program ends at an interrupt.
+// The plug-in's OUTPUT, seen from its redirected fopen, fwrite and fclose.
+// Its writes reach the file's handle whole before the call returns, so no
+// frame waits in a buffer when an interrupt ends the program.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_SESSION_PLUGIN_OUTPUT_H
 #define ZARVO_TOOLS_ZARVO_HOST_SESSION_PLUGIN_OUTPUT_H
 

@@ -1,10 +1,7 @@
-// Text on standard output and error as the user's screen shows it. Into a
-// pipe or a file the UTF-8 bytes go as they are; onto a console they go as
-// UTF-16 through the console's own call, so that Japanese reads right
-// whatever the console's code page (a Japanese Windows console at 932, Wine
-// under ja_JP.UTF-8 or C.UTF-8).
-#ifndef ZARVO_TOOLS_HOST_WIN32_CONSOLE_TEXT_H
-#define ZARVO_TOOLS_HOST_WIN32_CONSOLE_TEXT_H
+// Text on standard output and error: UTF-8 bytes into pipes and files, the
+// console's own UTF-16 onto a console, so Japanese reads right at any code page.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_CONSOLE_TEXT_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_CONSOLE_TEXT_H
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 // the spelling: another case, a relative path or a link to the file are the
 // same file. Under Wine on Linux the kernel's device and inode numbers say
 // it; elsewhere the volume serial number and file index.
-#ifndef ZARVO_TOOLS_HOST_FILE_IDENTITY_H
-#define ZARVO_TOOLS_HOST_FILE_IDENTITY_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_FILE_IDENTITY_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_FILE_IDENTITY_H
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Full paths: of a Windows path, "." and ".." resolved, relative to the
 // current folder; of a loaded module; of this program.
-#ifndef ZARVO_TOOLS_HOST_FULL_PATH_H
-#define ZARVO_TOOLS_HOST_FULL_PATH_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_FULL_PATH_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_FULL_PATH_H
 
 #include <windows.h>
 

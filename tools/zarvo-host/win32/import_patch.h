@@ -1,7 +1,7 @@
 // Redirects one function that a loaded module imports by name, by rewriting
 // the module's import address table entry.
-#ifndef ZARVO_TOOLS_HOST_IMPORT_PATCH_H
-#define ZARVO_TOOLS_HOST_IMPORT_PATCH_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_IMPORT_PATCH_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_IMPORT_PATCH_H
 
 #include <windows.h>
 

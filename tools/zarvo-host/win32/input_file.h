@@ -1,7 +1,7 @@
 // Opening --input: standard input for "-", else the file by its Unicode
 // name.
-#ifndef ZARVO_TOOLS_HOST_INPUT_FILE_H
-#define ZARVO_TOOLS_HOST_INPUT_FILE_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_INPUT_FILE_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_INPUT_FILE_H
 
 #include <cstdint>
 #include <cstdio>

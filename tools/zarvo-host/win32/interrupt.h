@@ -1,8 +1,8 @@
 // Ctrl-C and Ctrl-Break, as far as the whole program is concerned: how many
 // came, a wait for one, and the way out that leaves every file as it
 // stands. What an interrupt does to an export is the export session's.
-#ifndef ZARVO_TOOLS_HOST_WIN32_INTERRUPT_H
-#define ZARVO_TOOLS_HOST_WIN32_INTERRUPT_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_INTERRUPT_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_INTERRUPT_H
 
 #include <windows.h>
 

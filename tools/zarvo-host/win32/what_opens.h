@@ -1,11 +1,7 @@
-// What a name will really open, decided in one place for OUTPUT, --input,
-// --plugin and standard input and output themselves: every refusal reads
-// from this answer, never from a name's spelling alone. Under Wine on Linux
-// the answer comes from the Unix side (the name as Wine maps it, with every
-// link followed, and the kernel's status of what it leads to), because that
-// is what the Wine server will open.
-#ifndef ZARVO_TOOLS_HOST_WHAT_OPENS_H
-#define ZARVO_TOOLS_HOST_WHAT_OPENS_H
+// What a name will really open, for every name zarvo-host is given; every
+// refusal reads from this answer, never from the spelling alone.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_WHAT_OPENS_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_WHAT_OPENS_H
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // Text between the encodings zarvo-host meets on Windows: the command line
 // and the file system speak UTF-16, zarvo-host's messages UTF-8, the
 // plug-in Shift_JIS for its texts and the ANSI code page for outputPath.
-#ifndef ZARVO_TOOLS_HOST_WIDE_TEXT_H
-#define ZARVO_TOOLS_HOST_WIDE_TEXT_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_WIDE_TEXT_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_WIDE_TEXT_H
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // Windows error codes in words, for zarvo-host's messages.
-#ifndef ZARVO_TOOLS_HOST_WINDOWS_ERRORS_H
-#define ZARVO_TOOLS_HOST_WINDOWS_ERRORS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_WINDOWS_ERRORS_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_WINDOWS_ERRORS_H
 
 #include <windows.h>
 

@@ -1,11 +1,7 @@
-// What a Windows path says by its spelling alone.
-//
-// Names that Windows gives to devices in every folder: CON, PRN, AUX, NUL,
-// COM0-9, LPT0-9 (and their superscript ¹ ² ³ forms), CONIN$ and CONOUT$,
-// in any case, with any extension, with a colon or trailing spaces. A file
-// of such a name cannot be made: opening it opens the device.
-#ifndef ZARVO_TOOLS_HOST_WINDOWS_NAMES_H
-#define ZARVO_TOOLS_HOST_WINDOWS_NAMES_H
+// What a Windows path says by its spelling alone: its parts, and the device
+// names (CON, NUL, COM1, CONOUT$, ...) that no file can take in any folder.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_WINDOWS_NAMES_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_WINDOWS_NAMES_H
 
 #include <string>
 

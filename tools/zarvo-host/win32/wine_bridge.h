@@ -1,7 +1,7 @@
 // What zarvo-host asks of Wine, when it runs under it: Wine's kernel32
 // carries a function of its own that names a Windows path's Unix file.
-#ifndef ZARVO_TOOLS_HOST_WINE_BRIDGE_H
-#define ZARVO_TOOLS_HOST_WINE_BRIDGE_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_WINE_BRIDGE_H
+#define ZARVO_TOOLS_ZARVO_HOST_WIN32_WINE_BRIDGE_H
 
 #include <string>
 

@@ -1,11 +1,7 @@
-// Paths that name a file descriptor rather than a file: /dev/stdout,
-// /dev/fd/3, /proc/self/fd/1 and the like (bash's >(...) hands out such a
-// path), however they are reached: a link to one is one too. Under Wine the
-// file system is opened by the Wine server, so such a path reaches the
-// server's descriptors, not this program's, and what is written there is
-// lost.
-#ifndef ZARVO_TOOLS_HOST_DESCRIPTOR_PATHS_H
-#define ZARVO_TOOLS_HOST_DESCRIPTOR_PATHS_H
+// Paths that name a file descriptor (/dev/stdout, /proc/self/fd/1, a link
+// to one): under Wine they reach the server's descriptors, not this program's.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WINE_DESCRIPTOR_PATHS_H
+#define ZARVO_TOOLS_ZARVO_HOST_WINE_DESCRIPTOR_PATHS_H
 
 #include <functional>
 #include <string>

@@ -1,11 +1,8 @@
-// The Linux kernel's own answers, for zarvo-host running under Wine on
-// Linux. Wine opens files in its server, whose descriptors and current
-// folder are not this program's; what only this process's kernel side
-// knows (what its standard input and output really are, where a link leads,
-// a FIFO opened the way a Unix program opens it) is asked of the kernel
-// directly. Elsewhere none of these is available.
-#ifndef ZARVO_TOOLS_HOST_LINUX_CALLS_H
-#define ZARVO_TOOLS_HOST_LINUX_CALLS_H
+// The Linux kernel's own answers under Wine on Linux.
+// Why: Wine opens files in its server, whose descriptors and current folder
+// are not this program's; only the kernel knows what this process holds.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WINE_LINUX_CALLS_H
+#define ZARVO_TOOLS_ZARVO_HOST_WINE_LINUX_CALLS_H
 
 #include <windows.h>
 

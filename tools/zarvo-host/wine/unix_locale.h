@@ -2,8 +2,8 @@
 // character set, and file names back the same way. In a locale that is not
 // UTF-8 (LC_ALL=C, say), a name outside ASCII reaches zarvo-host as other
 // characters, and the file made is not the one the user named.
-#ifndef ZARVO_TOOLS_HOST_UNIX_LOCALE_H
-#define ZARVO_TOOLS_HOST_UNIX_LOCALE_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WINE_UNIX_LOCALE_H
+#define ZARVO_TOOLS_ZARVO_HOST_WINE_UNIX_LOCALE_H
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // What the Linux kernel says of a file (its statx record), where zarvo-host
 // runs under Wine on Linux: the kind of file behind a name or a descriptor,
 // and its identity.
-#ifndef ZARVO_TOOLS_HOST_UNIX_STATUS_H
-#define ZARVO_TOOLS_HOST_UNIX_STATUS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_WINE_UNIX_STATUS_H
+#define ZARVO_TOOLS_ZARVO_HOST_WINE_UNIX_STATUS_H
 
 #include <cstddef>
 #include <cstdint>
