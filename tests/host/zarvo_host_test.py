@@ -1074,6 +1074,22 @@ class EncoderPipelines(HostTestCase):
         result = run_host("--size", "64x32", "--frames", "2", "--rate", "24000:1001", "--quiet", "--y4m", "-")
         self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F24000:1001 Ip A1:1 C420mpeg2")
 
+    def test_the_format_is_the_one_of_the_name_really_opened(self):
+        # Windows drops trailing dots and spaces; a link leads to its target.
+        os.symlink("linked.y4m", work("link.zarvo"))
+        cases = [("b.y4m.", "b.y4m", True), ("c.y4m ", "c.y4m", True), ("link.zarvo", "linked.y4m", True),
+                 ("d.Y4M", "d.Y4M", True), ("e.zarvo", "e.zarvo", False), ("f.y4m.zarvo", "f.y4m.zarvo", False)]
+        for typed, made, y4m in cases:
+            with self.subTest(output=typed):
+                result = run_host("--size", "16x16", "--frames", "1", "--quiet", "--", typed, cwd=WORK)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(work(made), "rb") as f:
+                    data = f.read()
+                if y4m:
+                    self.assertEqual(self.y4m_frames(data)[2], 1, data[:60])
+                else:
+                    self.assertEqual(len(data), 16 * 16 * 3 // 2)
+
     def test_pad_refuses_odd_sizes(self):
         self.assert_fails(run_host("--pad", "--size", "1919x1080", "--frames", "1", "NUL"), 2,
                           "--pad: 1919x1080 cannot be padded: 4:2:0 needs an even width and height")
