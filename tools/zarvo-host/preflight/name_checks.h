@@ -8,19 +8,14 @@
 
 #include <string>
 
+#include "tools/zarvo-host/session/checked_output.h"
+
 struct NamesToCheck {
     std::wstring output;  // OUTPUT as given; "-" standard output
     std::wstring input;   // --input as given; "-" standard input; empty: the pattern
     std::wstring pluginFull;  // the plug-in's full path
 };
 
-struct CheckedOutput {
-    std::string ansi;      // OUTPUT in the ANSI code page, as the plug-in takes it
-    std::string fifoPath;  // OUTPUT's Unix name when it is a FIFO; "" otherwise
-    // The name the system will create or open: trailing dots and spaces
-    // dropped, links followed; "" for standard output.
-    std::wstring opened;
-};
 
 // Whether `name`, given for `role` ("--plugin", "--input", "OUTPUT"), leads
 // where the user means under Wine; false, with the reason, when it is

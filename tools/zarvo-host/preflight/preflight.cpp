@@ -7,6 +7,7 @@
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/input/frame_readers.h"
 #include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/preflight/name_checks.h"
 #include "tools/zarvo-host/session/plugin_output.h"
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/wide_text.h"

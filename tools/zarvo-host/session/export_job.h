@@ -9,7 +9,7 @@
 #include "tools/zarvo-host/input/frame_source.h"
 #include "tools/zarvo-host/loader/plugin_loader.h"
 #include "tools/zarvo-host/output/frame_cutter.h"
-#include "tools/zarvo-host/preflight/name_checks.h"
+#include "tools/zarvo-host/session/checked_output.h"
 
 struct ExportJob {
     HostOptions options;                  // the command line
