@@ -11,6 +11,7 @@
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/wine/descriptor_paths.h"
 #include "tools/zarvo-host/cli/export_report.h"
+#include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/cli/status_lines.h"
@@ -110,8 +111,7 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         {{"--", "a", "b"}, "more than one OUTPUT: 'a' and 'b'"},
         // A script's unset variable is no name.
         {{"--input", "", "o"}, "--input wants a file name, not ''"},
-        {{"--rate", "30", "o"}, "--rate wants a rate N:D, not '30'"},
-        {{"--rate=0:1", "o"}, "--rate wants a rate N:D, not '0:1'"},
+        {{"--rate=+30:1", "o"}, "--rate wants a frame rate (30000/1001, 30000:1001, 29.97, 25), not '+30:1'"},
         {{"--input", "a.y4m", "--rate", "24:1", "o"}, "--rate is for the pattern; a YUV4MPEG2 input carries its own rate"},
         {{"--input=", "o"}, "--input wants a file name, not ''"},
         {{"--plugin", "", "o"}, "--plugin wants a file name, not ''"},
@@ -127,6 +127,38 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
             << c.second;
         EXPECT_EQ(reason, c.second);
     }
+}
+
+// Every spelling the tools use, read as a number and written back in one
+// form; anything else is no rate.
+TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
+    const std::pair<const char*, const char*> taken[] = {
+        {"30000/1001", "30000:1001"}, {"30000:1001", "30000:1001"}, {"29.97", "30000:1001"},
+        {"23.976", "24000:1001"},     {"23.98", "24000:1001"},      {"59.94", "60000:1001"},
+        {"47.952", "48000:1001"},     {"119.88", "120000:1001"},    {"25", "25:1"},
+        {"50", "50:1"},               {"30", "30:1"},               {"12.5", "25:2"},
+        {"25.0", "25:1"},             {"030:1", "30:1"},            {"60:2", "30:1"},
+        {"2147483647:1", "2147483647:1"},
+    };
+    for (const auto& c : taken) {
+        Ratio rate;
+        ASSERT_TRUE(ParseFrameRate(c.first, rate)) << c.first;
+        EXPECT_EQ(RatioText(rate, ':'), c.second) << c.first;
+        const char* args[] = {"--rate", c.first, "o"};
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(3, args, options, error)) << error;
+        EXPECT_EQ(options.rate, c.second) << c.first;
+    }
+    for (const char* refused : {" 30:1", "+30:1", "30 :1", "30:1 ", "0:1", "30:0", "0", "-25", "30:", ":1", "",
+                                "29.97.1", "1e3", "25.", ".5", "x", "2147483648:1", "25.0000001", "0.0",
+                                "30000/1001/1", "1:2:3"}) {
+        Ratio rate;
+        EXPECT_FALSE(ParseFrameRate(refused, rate)) << "'" << refused << "'";
+    }
+    Ratio ratio;
+    EXPECT_FALSE(ParseRatio("30/1", ':', ratio)) << "a header's F field is N:D only";
+    EXPECT_EQ(RatioText(Ratio{30000, 1001}, '/'), "30000/1001");
 }
 
 TEST(DescriptorPaths, EverySpellingOfADescriptorAndNothingElse) {

@@ -104,10 +104,13 @@ TEST(Y4mReader, ReadsFramesUntilTheEnd) {
 TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
     const std::pair<std::string, VideoFormat> cases[] = {
         {"YUV4MPEG2 W2 H2 F30000:1001 It A10:11 C422\n", {"30000:1001", "t", "10:11"}},
-        {"YUV4MPEG2 W2 H2 C422 Ib\n", {"25:1", "b", "1:1"}},
-        // Unknown, or not a format zarvo-host knows: the defaults.
-        {"YUV4MPEG2 W2 H2 F0:0 A0:0 I? C422\n", {"25:1", "p", "1:1"}},
-        {"YUV4MPEG2 W2 H2 Fx:1 Ipp C422\n", {"25:1", "p", "1:1"}},
+        // Read as numbers, written in lowest terms.
+        {"YUV4MPEG2 W2 H2 F060000:2002 Im A20:22 C422\n", {"30000:1001", "m", "10:11"}},
+        // An aspect unknown, said or unsaid, stays unknown.
+        {"YUV4MPEG2 W2 H2 C422 Ib\n", {"25:1", "b", "0:0"}},
+        {"YUV4MPEG2 W2 H2 F0:0 A0:0 I? C422\n", {"25:1", "?", "0:0"}},
+        // Not a value zarvo-host knows: the defaults.
+        {"YUV4MPEG2 W2 H2 Fx:1 F+30:1 Ipp A1:0 C422\n", {"25:1", "p", "0:0"}},
     };
     for (const auto& c : cases) {
         TempStream stream(c.first);
@@ -119,6 +122,39 @@ TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
         EXPECT_EQ(reader.format().interlace, c.second.interlace) << c.first;
         EXPECT_EQ(reader.format().aspect, c.second.aspect) << c.first;
     }
+}
+
+// A 4:2:0 chroma row is handed for both rows of its pair; the output's tag
+// is where the source's chroma sits (4:2:2 averaged over the pair: mpeg2).
+TEST(Y4mReader, HandsEach420ChromaRowToBothRowsOfItsPair) {
+    const std::pair<const char*, const char*> layouts[] = {
+        {"", "420jpeg"}, {" C420jpeg", "420jpeg"}, {" C420mpeg2", "420mpeg2"},
+        {" C420paldv", "420paldv"}, {" C420", "420"},
+    };
+    // 4x3: luma 12 bytes, chroma 2x2 (the odd last row has a chroma row of
+    // its own), Cb 101.., Cr 201..
+    const std::string frame = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
+                              "\x65\x66\x67\x68\xc9\xca\xcb\xcc";
+    for (const auto& layout : layouts) {
+        TempStream stream(std::string("YUV4MPEG2 W4 H3") + layout.first + "\nFRAME\n" + frame);
+        Y4mReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(stream.get(), error)) << layout.first << error;
+        EXPECT_EQ(reader.format().chroma, layout.second);
+        EXPECT_EQ(reader.format().source, layout.second);
+        std::vector<uint8_t> yuy2;
+        ASSERT_EQ(reader.ReadFrame(yuy2, error), Y4mReader::Frame) << error;
+        EXPECT_EQ(yuy2, (std::vector<uint8_t>{1, 101, 2, 201, 3, 102, 4, 202,  //
+                                              5, 101, 6, 201, 7, 102, 8, 202,  //
+                                              9, 103, 10, 203, 11, 104, 12, 204}))
+            << layout.first;
+        EXPECT_EQ(reader.ReadFrame(yuy2, error), Y4mReader::End) << "the frame is 20 bytes, not more";
+    }
+    TempStream stream("YUV4MPEG2 W2 H1 C422\n");
+    Y4mReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(stream.get(), error));
+    EXPECT_EQ(reader.format().chroma, "420mpeg2");
 }
 
 TEST(Y4mReader, TakesSidesUpTo8192) {
@@ -134,12 +170,16 @@ TEST(Y4mReader, TakesSidesUpTo8192) {
 TEST(Y4mReader, RefusesWhatItCannotHandOut) {
     const std::pair<std::string, std::string> cases[] = {
         {"RIFF....", "not a YUV4MPEG2 stream"},
-        {"YUV4MPEG2 W16 H16\n", "colour space C420jpeg"},  // no C field: 4:2:0
-        {"YUV4MPEG2 W16 H16 C444\n", "colour space C444"},
-        {"YUV4MPEG2 W16 H16 C422p10\n",
-         "C422p10: 10-bit 4:2:2; zarvo-host reads 8-bit 4:2:2 (C422); convert with -pix_fmt yuv422p"},
+        {"YUV4MPEG2 W16 H16 C444\n", "colour space C444: not a layout zarvo-host reads; zarvo-host reads 8-bit 4:2:0 "
+                                      "(C420jpeg, C420mpeg2, C420paldv, C420) and 4:2:2 (C422); convert with ffmpeg "
+                                      "-pix_fmt yuv420p"},
+        {"YUV4MPEG2 W16 H16 C422p10\n", "C422p10: 10-bit 4:2:2; zarvo-host reads 8-bit"},
+        {"YUV4MPEG2 W16 H16 C422p10\n", "convert with ffmpeg -pix_fmt yuv422p"},
+        {"YUV4MPEG2 W16 H16 C420p12\n", "C420p12: 12-bit 4:2:0; zarvo-host reads 8-bit"},
+        {"YUV4MPEG2 W16 H16 Cmono\n", "colour space Cmono: not a layout"},
         {"YUV4MPEG2 H16 C422\n", "no usable W and H"},
         {"YUV4MPEG2 W15 H16 C422\n", "width 15 is odd"},
+        {"YUV4MPEG2 W15 H16 C420jpeg\n", "width 15 is odd"},
         {"YUV4MPEG2 W65536 H65536 C422\n", "larger than 8192x8192"},
         {"YUV4MPEG2 W8194 H16 C422\n", "larger than 8192x8192"},
         {"YUV4MPEG2 W16 H8193 C422\n", "larger than 8192x8192"},

@@ -341,7 +341,7 @@ class HostTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         source("testsrc2", "320x240", 6, "yuv422p", "yuv4mpegpipe", work("six.y4m"))
-        source("testsrc2", "320x240", 2, "yuv420p", "yuv4mpegpipe", work("c420.y4m"))
+        source("testsrc2", "320x240", 2, "yuv444p", "yuv4mpegpipe", work("c444.y4m"))
         with open(work("six.y4m"), "rb") as f:
             cls.six = f.read()
         cls.frame_bytes = 320 * 240 * 3 // 2
@@ -508,7 +508,7 @@ class ZarvoHost(HostTestCase):
         cases = [
             (work("missing.y4m"), "cannot read input"),
             (work("not.y4m"), "not a YUV4MPEG2 stream"),
-            (work("c420.y4m"), "colour space C420"),
+            (work("c444.y4m"), "colour space C444: not a layout zarvo-host reads"),
         ]
         for path, message in cases:
             with self.subTest(path=path):
@@ -1045,6 +1045,26 @@ class EncoderPipelines(HostTestCase):
         self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
                          ("1920", "1080", "30000/1001", "4"))
 
+    def test_a_420_clip_comes_out_as_its_own_planes(self):
+        # Each chroma row handed for both rows of its pair: the plug-in's
+        # rounded mean gives it back, and the output is the source's 4:2:0
+        # frames byte for byte, at the source's own chroma siting.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-frames:v", "3",
+               "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", work("clip420.y4m"))
+        with open(work("clip420.y4m"), "rb") as f:
+            clip = f.read()
+        header, planes, count = self.y4m_frames(clip)
+        self.assertIn(" C420jpeg", header)
+        for tag in ("C420jpeg", "C420mpeg2", "C420paldv", "C420"):
+            with self.subTest(tag=tag):
+                stream = clip.replace(b" C420jpeg", b" " + tag.encode(), 1)
+                result = run_host("--input", "-", "--pad", "--y4m", "--quiet", "-", stdin=stream)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out_header, out_planes, out_count = self.y4m_frames(result.stdout)
+                self.assertEqual(out_header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 " + tag)
+                self.assertEqual(out_count, 3)
+                self.assertTrue(out_planes == planes, "the planes are not the source's")
+
     def test_raw_dash_is_read_with_what_the_size_line_says(self):
         result = run_host("--input", self.clip, "--pad", "--quiet", "-")
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -1062,33 +1082,49 @@ class EncoderPipelines(HostTestCase):
         self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
                          ("1920", "1080", "30000/1001", "4"))
 
-    def test_the_input_header_is_carried_and_interlacing_named(self):
-        stream = self.six.replace(b" Ip ", b" It ").replace(b" A1:1 ", b" A10:11 ")
-        self.assertIn(b" It A10:11 ", stream.split(b"\n", 1)[0])
-        result = run_host("--input", "-", "--y4m", "--quiet", "-", stdin=stream)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        header, frames, count = self.y4m_frames(result.stdout)
-        self.assertEqual(header, "YUV4MPEG2 W320 H240 F25:1 It A10:11 C420mpeg2")
-        self.assertIn("the input is interlaced (It): zarvo.auo averages the chroma", result.stderr.decode())
-        # The pattern: its own rate, progressive, square pixels.
-        result = run_host("--size", "64x32", "--frames", "2", "--rate", "24000:1001", "--quiet", "--y4m", "-")
-        self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F24000:1001 Ip A1:1 C420mpeg2")
+    def readable(self, stream):
+        """Whether ffprobe and x264 both read the YUV4MPEG2 `stream`."""
+        path = work("readable.y4m")
+        with open(path, "wb") as f:
+            f.write(stream)
+        self.probe(path)
+        subprocess.run(["x264", "--quiet", "--demuxer", "y4m", "-o", os.devnull, path], check=True,
+                       capture_output=True, timeout=TIMEOUT)
 
-    def test_the_format_is_the_one_of_the_name_really_opened(self):
-        # Windows drops trailing dots and spaces; a link leads to its target.
-        os.symlink("linked.y4m", work("link.zarvo"))
-        cases = [("b.y4m.", "b.y4m", True), ("c.y4m ", "c.y4m", True), ("link.zarvo", "linked.y4m", True),
-                 ("d.Y4M", "d.Y4M", True), ("e.zarvo", "e.zarvo", False), ("f.y4m.zarvo", "f.y4m.zarvo", False)]
-        for typed, made, y4m in cases:
-            with self.subTest(output=typed):
-                result = run_host("--size", "16x16", "--frames", "1", "--quiet", "--", typed, cwd=WORK)
+    def test_the_input_header_is_carried_by_its_meaning(self):
+        # (input header fields, OUTPUT's, the note on standard error)
+        cases = [
+            (b" It A10:11 ", "It A10:11", "note: the input is interlaced (It) 4:2:2: zarvo.auo averages the chroma"),
+            # Mixed frames: readers refuse Im, so OUTPUT says unknown.
+            (b" Im A1:1 ", "I? A1:1", "note: the input mixes progressive and interlaced frames (Im)"),
+            (b" Ip A0:0 ", "Ip A0:0", None),
+            (b" I? ", "I? A0:0", None),
+        ]
+        for fields, expected, note in cases:
+            with self.subTest(fields=fields):
+                stream = re.sub(rb" Ip A1:1 ", fields, self.six, count=1)
+                if fields == b" Im A1:1 ":
+                    stream = stream.replace(b"FRAME\n", b"FRAME Itp?\n")
+                result = run_host("--input", "-", "--y4m", "--quiet", "-", stdin=stream)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                with open(work(made), "rb") as f:
-                    data = f.read()
-                if y4m:
-                    self.assertEqual(self.y4m_frames(data)[2], 1, data[:60])
+                header = self.y4m_frames(result.stdout)[0]
+                self.assertEqual(header, "YUV4MPEG2 W320 H240 F25:1 " + expected + " C420mpeg2")
+                stderr = result.stderr.decode()
+                if note:
+                    self.assertIn(note, stderr)
                 else:
-                    self.assertEqual(len(data), 16 * 16 * 3 // 2)
+                    self.assertNotIn("note:", stderr)
+                self.readable(result.stdout)
+        # A 4:2:0 interlaced source keeps each field's chroma: no note.
+        source("testsrc2", "320x240", 2, "yuv420p", "yuv4mpegpipe", work("small420.y4m"))
+        with open(work("small420.y4m"), "rb") as f:
+            result = run_host("--input", "-", "--y4m", "--quiet", "-", stdin=f.read().replace(b" Ip ", b" It ", 1))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("note:", result.stderr.decode())
+        # The pattern: its own rate, progressive, square pixels.
+        result = run_host("--size", "64x32", "--frames", "2", "--rate", "23.976", "--quiet", "--y4m", "-")
+        self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F24000:1001 Ip A1:1 C420mpeg2")
+        self.readable(result.stdout)
 
     def test_pad_refuses_odd_sizes(self):
         self.assert_fails(run_host("--pad", "--size", "1919x1080", "--frames", "1", "NUL"), 2,

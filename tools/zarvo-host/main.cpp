@@ -64,13 +64,19 @@ int Describe(const ExportJob& job) {
     return FinishStandardOutput();
 }
 
-// The plug-in averages the chroma of each row pair; in an interlaced frame
-// the two rows are of different fields.
+// The plug-in averages the chroma of each row pair: of 4:2:2 interlaced
+// frames, rows of different fields. A 4:2:0 source's chroma comes through
+// as it is.
 void NoteInterlacing(const VideoFormat& format) {
-    if (format.interlace == "p") return;
-    StandardErrorLines().Say("the input is interlaced (I" + format.interlace +
-                             "): zarvo.auo averages the chroma of the two rows of each pair, which belong to "
-                             "different fields");
+    const std::string tag = "(I" + format.interlace + ")";
+    if ((format.interlace == "t" || format.interlace == "b") && format.source == "422") {
+        StandardErrorLines().Say("note: the input is interlaced " + tag +
+                                 " 4:2:2: zarvo.auo averages the chroma of each row pair, whose rows belong to "
+                                 "different fields; to keep the fields apart, give 4:2:0 (ffmpeg -pix_fmt yuv420p)");
+    } else if (format.interlace == "m") {
+        StandardErrorLines().Say("note: the input mixes progressive and interlaced frames " + tag +
+                                 ", which YUV4MPEG2 readers refuse: a YUV4MPEG2 OUTPUT says I? (unknown)");
+    }
 }
 
 int Export(ExportJob& job) {

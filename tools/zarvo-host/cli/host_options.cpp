@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/zarvo-host/cli/frame_rate.h"
+
 namespace {
 
 bool ParseCount(const std::string& text, int32_t& value) {
@@ -69,15 +71,13 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          return ParseCount(v, o.frames) || Wants(n, "a count", v, e);
      }},
-    {"--rate", "", "N:D", "the pattern's frame rate (default 25:1), for --y4m and the size line",
+    {"--rate", "", "RATE", "the pattern's frame rate: 30000/1001, 29.97, 25, ... (default 25)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
-         int32_t num = 0, den = 0;
-         const size_t colon = v.find(':');
+         Ratio rate;
          o.rateGiven = true;
-         o.rate = v;
-         return (colon != std::string::npos && ParseCount(v.substr(0, colon), num) &&
-                 ParseCount(v.substr(colon + 1), den) && num > 0 && den > 0) ||
-                Wants(n, "a rate N:D", v, e);
+         if (!ParseFrameRate(v, rate)) return Wants(n, "a frame rate (30000/1001, 30000:1001, 29.97, 25)", v, e);
+         o.rate = RatioText(rate, ':');
+         return true;
      }},
     {"--y4m", "", nullptr, "write OUTPUT as YUV4MPEG2 (implied by a name ending in .y4m)",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.y4m = true; }},

@@ -21,7 +21,7 @@ struct HostOptions {
     bool y4m = false;             // OUTPUT is YUV4MPEG2 (also when its name ends in .y4m)
     bool pad = false;             // pad to multiples of 16 for the plug-in, crop back for OUTPUT
     bool progress = false;        // progress lines into a standard error that is no terminal
-    std::string rate = "25:1";    // the pattern's frame rate, N:D
+    std::string rate = "25:1";    // the pattern's frame rate, N:D in lowest terms
     bool rateGiven = false;
     bool about = false;
     bool version = false;

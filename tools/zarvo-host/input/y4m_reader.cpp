@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "convert/frame_converters.h"
+#include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 Y4mReader::LineResult Y4mReader::ReadLine(std::string& line, const std::string& head) {
@@ -36,13 +37,26 @@ bool ParseSide(const std::string& text, int32_t& side) {
     return true;
 }
 
-// "N:D" with both numbers above 0; "0:0" is the header's way to say
-// unknown.
-bool IsRatio(const std::string& text) {
-    int32_t n = 0, d = 0;
-    const size_t colon = text.find(':');
-    return colon != std::string::npos && ParseSide(text.substr(0, colon), n) && ParseSide(text.substr(colon + 1), d) &&
-           n > 0 && d > 0;
+// The chroma layouts zarvo-host hands the plug-in, and the siting of the
+// plug-in's 4:2:0 chroma made from each. A 4:2:0 chroma row is handed for
+// both rows of its pair, whose rounded mean gives it back unchanged, so the
+// output keeps the source's own chroma and its siting. 4:2:2 chroma is
+// averaged over the pair: midway between the rows, on the even columns.
+struct ChromaLayout {
+    const char* tag;
+    int rowShift;  // luma rows per chroma row, as a shift
+    const char* outputTag;
+};
+const ChromaLayout kLayouts[] = {
+    {"422", 0, "420mpeg2"},     {"420jpeg", 1, "420jpeg"}, {"420mpeg2", 1, "420mpeg2"},
+    {"420paldv", 1, "420paldv"}, {"420", 1, "420"},
+};
+
+const ChromaLayout* FindLayout(const std::string& tag) {
+    for (const ChromaLayout& layout : kLayouts) {
+        if (tag == layout.tag) return &layout;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -62,8 +76,11 @@ bool Y4mReader::ReadHeaderLine(const std::string& head, std::string& header, std
 bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, std::string& error) {
     std::istringstream fields(header.substr(10));
     std::string field;
-    // Without a C field the stream is 4:2:0.
+    Ratio ratio;
+    // Without a C field the stream is 4:2:0; without an A, its aspect is
+    // unknown.
     colourSpace = "420jpeg";
+    format_.aspect = "0:0";
     while (fields >> field) {
         const char* value = field.c_str() + 1;
         switch (field[0]) {
@@ -76,13 +93,15 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
             break;
         case 'C': colourSpace = value; break;
         case 'F':
-            if (IsRatio(value)) format_.rate = value;
+            if (ParseRatio(value, ':', ratio)) format_.rate = RatioText(ratio, ':');
             break;
         case 'A':
-            if (IsRatio(value)) format_.aspect = value;
+            if (ParseRatio(value, ':', ratio)) format_.aspect = RatioText(ratio, ':');
             break;
         case 'I':
-            if (field.size() == 2 && std::string("ptbm").find(field[1]) != std::string::npos) format_.interlace = value;
+            if (field.size() == 2 && std::string("ptbm?").find(field[1]) != std::string::npos) {
+                format_.interlace = value;
+            }
             break;
         default: break;  // extensions
         }
@@ -90,21 +109,30 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
     return true;
 }
 
-bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) const {
+bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) {
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
+    const ChromaLayout* layout = FindLayout(colourSpace);
+    const std::string reads = "zarvo-host reads 8-bit 4:2:0 (C420jpeg, C420mpeg2, C420paldv, C420) and 4:2:2 (C422)";
     if (width_ <= 0 || height_ <= 0) {
         error = "YUV4MPEG2 header has no usable W and H";
     } else if (width_ > kMaxSide || height_ > kMaxSide) {
         // A header alone must not make the host reserve gigabytes.
         error = "YUV4MPEG2 frame " + size + " is larger than " + std::to_string(kMaxSide) + "x" +
                 std::to_string(kMaxSide);
-    } else if (colourSpace.compare(0, 4, "422p") == 0) {
-        error = "YUV4MPEG2 colour space C" + colourSpace + ": " + colourSpace.substr(4) +
-                "-bit 4:2:2; zarvo-host reads 8-bit 4:2:2 (C422); convert with -pix_fmt yuv422p";
-    } else if (colourSpace != "422") {
-        error = "YUV4MPEG2 colour space C" + colourSpace + " is not 4:2:2 (C422); convert with ffmpeg -pix_fmt yuv422p";
+    } else if (layout == nullptr) {
+        const size_t deep = colourSpace.find('p', 3);
+        const bool is422 = colourSpace.compare(0, 3, "422") == 0;
+        const std::string what = deep != std::string::npos && (is422 || colourSpace.compare(0, 3, "420") == 0)
+                                     ? colourSpace.substr(deep + 1) + "-bit " + (is422 ? "4:2:2" : "4:2:0")
+                                     : "not a layout zarvo-host reads";
+        error = "YUV4MPEG2 colour space C" + colourSpace + ": " + what + "; " + reads + "; convert with ffmpeg -pix_fmt " +
+                (is422 ? "yuv422p" : "yuv420p");
     } else if (width_ % 2 != 0) {
-        error = "YUV4MPEG2 4:2:2 width " + std::to_string(width_) + " is odd";
+        error = "YUV4MPEG2 width " + std::to_string(width_) + " is odd: the host's YUY2 frames hold pixel pairs";
+    } else {
+        chromaRowShift_ = layout->rowShift;
+        format_.source = layout->tag;
+        format_.chroma = layout->outputTag;
     }
     return error.empty();
 }
@@ -116,7 +144,9 @@ bool Y4mReader::Open(FILE* stream, const std::string& head, std::string& error) 
         return false;
     }
     try {
-        planes_.resize(static_cast<size_t>(width_) * height_ * 2);
+        const size_t chromaRows = (static_cast<size_t>(height_) + (1u << chromaRowShift_) - 1) >> chromaRowShift_;
+        chromaBytes_ = static_cast<size_t>(width_ / 2) * chromaRows;
+        planes_.resize(static_cast<size_t>(width_) * height_ + 2 * chromaBytes_);
     } catch (const std::bad_alloc&) {
         error = "not enough memory for a " + std::to_string(width_) + "x" + std::to_string(height_) + " frame";
         return false;
@@ -154,8 +184,8 @@ void Y4mReader::Pack(uint8_t* yuy2, ptrdiff_t rowBytes) const {
     const size_t lumaBytes = static_cast<size_t>(width_) * height_;
     const uint8_t* y = planes_.data();
     const uint8_t* cb = y + lumaBytes;
-    const uint8_t* cr = cb + lumaBytes / 2;
-    PackPlanar422ToYuy2(y, cb, cr, width_, height_, yuy2, rowBytes);
+    const uint8_t* cr = cb + chromaBytes_;
+    PackPlanarToYuy2(y, cb, cr, width_, height_, chromaRowShift_, yuy2, rowBytes);
 }
 
 Y4mReader::Result Y4mReader::ReadFrame(std::vector<uint8_t>& yuy2, std::string& error) {

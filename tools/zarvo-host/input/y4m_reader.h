@@ -1,5 +1,5 @@
-// Reads YUV4MPEG2 streams of planar 4:2:2 frames (colour space C422) and
-// hands each frame out packed as YUY2, the way the host delivers frames.
+// Reads YUV4MPEG2 streams of planar 8-bit 4:2:0 or 4:2:2 frames and hands
+// each frame out packed as YUY2, the way the host delivers frames.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_READER_H
 #define ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_READER_H
 
@@ -20,8 +20,8 @@ public:
     static constexpr size_t kMaxLine = 4096;
 
     // Reads the stream header, of which `head` was read already. False,
-    // with the reason in `error`, when it is not YUV4MPEG2 4:2:2 of an even
-    // width.
+    // with the reason in `error`, when it is not YUV4MPEG2 in a layout
+    // zarvo-host reads, of an even width.
     bool Open(FILE* stream, const std::string& head, std::string& error);
     bool Open(FILE* stream, std::string& error) { return Open(stream, "", error); }
 
@@ -43,13 +43,15 @@ private:
     LineResult ReadLine(std::string& line, const std::string& head = "");
     bool ReadHeaderLine(const std::string& head, std::string& header, std::string& error);
     bool ReadFields(const std::string& header, std::string& colourSpace, std::string& error);
-    bool CheckFormat(const std::string& colourSpace, std::string& error) const;
+    bool CheckFormat(const std::string& colourSpace, std::string& error);
 
     FILE* stream_ = nullptr;
     int32_t width_ = 0, height_ = 0;
     VideoFormat format_;
     int32_t framesRead_ = 0;
     int64_t bytesRead_ = 0;
+    int chromaRowShift_ = 0;  // 1 for 4:2:0: a chroma row for each row pair
+    size_t chromaBytes_ = 0;  // one chroma plane
     std::vector<uint8_t> planes_;
 };
 

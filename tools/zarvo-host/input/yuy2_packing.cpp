@@ -66,11 +66,12 @@ PackRowCall ChosenRowPacker() {
 #endif
 }
 
-void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width, int32_t height,
-                         uint8_t* yuy2, ptrdiff_t rowBytes) {
+void PackPlanarToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width, int32_t height,
+                      int chromaRowShift, uint8_t* yuy2, ptrdiff_t rowBytes) {
     const PackRowCall pack = ChosenRowPacker();
     const ptrdiff_t pairs = width / 2;
     for (ptrdiff_t row = 0; row < height; ++row) {
-        pack(y + row * width, cb + row * pairs, cr + row * pairs, pairs, yuy2 + row * rowBytes);
+        const ptrdiff_t chroma = (row >> chromaRowShift) * pairs;
+        pack(y + row * width, cb + chroma, cr + chroma, pairs, yuy2 + row * rowBytes);
     }
 }

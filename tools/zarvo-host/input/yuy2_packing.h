@@ -1,4 +1,4 @@
-// Packing planar 4:2:2 (Y, then Cb and Cr at half width) into YUY2, the way
+// Packing planar 4:2:2 or 4:2:0 (Y, then Cb and Cr at half width) into YUY2, the way
 // the host delivers frames: reading a stream is mostly this. A plain row
 // routine and an SSE2 one beside it, as the converters are, the one to use
 // picked once.
@@ -23,12 +23,13 @@ PackRowCall ChosenRowPacker();
 
 // A whole frame, row by row, through the chosen routine; each row of yuy2
 // `rowBytes` apart (2 * width for a frame of its own size, more for one with
-// room for padding).
-void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width, int32_t height,
-                         uint8_t* yuy2, ptrdiff_t rowBytes);
+// room for padding). Luma row r takes chroma row r >> chromaRowShift: 0 for
+// 4:2:2, 1 for 4:2:0, whose chroma rows serve both rows of their pair.
+void PackPlanarToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width, int32_t height,
+                      int chromaRowShift, uint8_t* yuy2, ptrdiff_t rowBytes);
 inline void PackPlanar422ToYuy2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int32_t width,
                                 int32_t height, uint8_t* yuy2) {
-    PackPlanar422ToYuy2(y, cb, cr, width, height, yuy2, 2 * static_cast<ptrdiff_t>(width));
+    PackPlanarToYuy2(y, cb, cr, width, height, 0, yuy2, 2 * static_cast<ptrdiff_t>(width));
 }
 
 #endif

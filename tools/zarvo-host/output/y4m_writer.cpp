@@ -12,13 +12,15 @@ class Y4mWriter : public FrameWriter {
 public:
     explicit Y4mWriter(const OutputStream& stream) : stream_(stream) {}
 
-    // The plug-in's chroma sits on the even columns, as in the 4:2:2 frames
-    // it came from, midway between the two rows of each pair: C420mpeg2.
+    // The chroma tag is where the source put it (format.chroma). A stream
+    // that mixes progressive and interlaced frames (Im) is one that readers
+    // refuse: its header says unknown (I?).
     bool Start(WriterSink& out) override {
         const VideoFormat& f = stream_.format;
+        const std::string interlace = f.interlace == "m" ? "?" : f.interlace;
         const std::string header = "YUV4MPEG2 W" + std::to_string(stream_.width) + " H" +
-                                   std::to_string(stream_.height) + " F" + f.rate + " I" + f.interlace + " A" +
-                                   f.aspect + " C420mpeg2\n";
+                                   std::to_string(stream_.height) + " F" + f.rate + " I" + interlace + " A" +
+                                   f.aspect + " C" + f.chroma + "\n";
         return out.Bytes(reinterpret_cast<const uint8_t*>(header.data()), header.size());
     }
 
