@@ -430,12 +430,26 @@ TEST(DescribeExport, CountsWhatReachedOutputAndGivesEachFailureItsReason) {
         f.bytesWritten = 5 * 3072;
         cases.push_back({"input cut", f, "stopped", 5, {"in.y4m: input ends inside frame 5 (10 of 4096 bytes)"}, 1});
     }
+    {
+        // Whole frames on disk, whatever the outcome, can be read back.
+        ExportFacts f = Facts64x32("o.zarvo");
+        f.readBack = "64x32 yuv420p 25/1 (ffmpeg ... -i o.zarvo)";
+        f.bytesWritten = 2 * 3072;
+        cases.push_back({"read back", f, "exported o.zarvo", 2, {}, 0});
+        f.interrupted = true;
+        cases.push_back({"read back after an interrupt", f, "interrupted", 2, {}, 130});
+        f.interrupted = false;
+        f.bytesWritten = 3000;
+        cases.push_back({"nothing whole to read back", f, "exported o.zarvo", 0,
+                         {"the file ends inside frame 0 (3000 of its 3072 bytes)"}, 0});
+    }
     for (const Case& c : cases) {
         const ExportReport report = DescribeExport(c.facts);
         EXPECT_EQ(report.outcome, c.outcome) << c.name;
         EXPECT_EQ(report.frames, c.frames) << c.name;
         EXPECT_EQ(report.lines, c.lines) << c.name;
         EXPECT_EQ(report.status, c.status) << c.name;
+        EXPECT_EQ(report.readBack, report.frames > 0 ? c.facts.readBack : "") << c.name;
     }
 }
 
@@ -453,6 +467,12 @@ TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
     // An input that grew while it was read is done, not past done.
     EXPECT_EQ(ProgressMeter::Line(60, -1, 1.2, 2.0),
               "[##############################] 60 frames 100%  30.0 fps  0:00 left");
+    // Under a second of frames there is no rate to go by, nor time left.
+    EXPECT_EQ(ProgressMeter::Words(1, 300, -1, 0.2), "1/300   0%");
+    EXPECT_EQ(ProgressMeter::Words(5, -1, -1, 0.999), "5 frames");
+    EXPECT_EQ(ProgressMeter::Words(5, -1, 0.5, 0.5), "5 frames  50%");
+    // The rate counts the frames timed, not those before the clock started.
+    EXPECT_EQ(ProgressMeter::Words(101, 200, -1, 2.0, 100), "101/200  50%  50.0 fps  0:02 left");
     // Time left is rounded: 59.6 s shows as a minute.
     EXPECT_EQ(ProgressMeter::Line(100, 400, -1, 19.8667), "[#######-----------------------] 100/400  25%  5.0 fps  1:00 left");
 }

@@ -371,6 +371,25 @@ TEST(StreamFrames, InputFractionFollowsTheBytesRead) {
     EXPECT_LT(StreamFrames::Open(again.get(), -1, -1, error)->inputFraction(), 0) << "a pipe has no size";
 }
 
+// --frames is the total the progress counts against, unless the file holds
+// fewer: then its bytes tell how far the export is.
+TEST(StreamFrames, TheTotalIsWhatWillReallyBeExported) {
+    const std::string bytes = StreamOfFrames(5);
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    const struct {
+        int32_t limit;
+        int64_t streamBytes;
+        int32_t total;
+    } cases[] = {{-1, size, -1}, {-1, -1, -1}, {3, size, 3}, {5, size, 5}, {8, size, -1}, {8, -1, 8}, {0, size, 0}};
+    for (const auto& c : cases) {
+        TempStream stream(bytes);
+        std::string error;
+        std::unique_ptr<StreamFrames> source = StreamFrames::Open(stream.get(), c.streamBytes, c.limit, error);
+        ASSERT_NE(source, nullptr) << error;
+        EXPECT_EQ(source->knownTotal(), c.total) << "limit " << c.limit << ", size " << c.streamBytes;
+    }
+}
+
 TEST(PatternFrames, GivesExactlyItsCount) {
     PatternFrames pattern("bars", 32, 16, 3);
     EXPECT_EQ(pattern.frameCount(), 3);

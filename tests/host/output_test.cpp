@@ -104,7 +104,40 @@ TEST(FrameWriters, RawReadBackGivesTheSizeTheRateAndTheCommand) {
               "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1080 -r 30000/1001 -i -)");
     EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, VideoFormat()}, "-"),
               "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i -)");
-    EXPECT_EQ(Writer("y4m").readBack(OutputStream{64, 32, VideoFormat()}, "-"), "");
+    EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, VideoFormat()}, "my clip.zarvo"),
+              "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i \"my clip.zarvo\")");
+    EXPECT_EQ(Writer("y4m").readBack(OutputStream{64, 32, format}, "out.y4m"),
+              "64x32 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i out.y4m)");
+    EXPECT_FALSE(Writer("raw").describesItself);
+    EXPECT_TRUE(Writer("y4m").describesItself);
+}
+
+// A name is one word of the command it is printed in, whatever it holds.
+TEST(FrameWriters, NamesInACommandAreOneWord) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"clip.zarvo", "clip.zarvo"},       {"/tmp/a-b_c+1.zarvo", "/tmp/a-b_c+1.zarvo"},
+        {"my clip.zarvo", "\"my clip.zarvo\""}, {"Z:\\out\\c.zarvo", "\"Z:\\out\\c.zarvo\""},
+        {"a$b.zarvo", "'a$b.zarvo'"},       {"it's $1.zarvo", "'it'\\''s $1.zarvo'"},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CommandWord(c.first), c.second) << c.first;
+}
+
+// A name that promises a container or a coded stream is no writer's.
+TEST(FrameWriters, NamesOfContainersAndCodedStreamsAreNotWritten) {
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"out.mp4", "MP4"}, {L"OUT.MKV", "Matroska"}, {L"/tmp/a.mov", "QuickTime"}, {L"a.avi", "AVI"},
+        {L"a.webm", "WebM"}, {L"a.264", "H.264"},      {L"a.h264", "H.264"},          {L"a.hevc", "HEVC"},
+        {L"a.ts", "MPEG-TS"},
+    };
+    for (const auto& c : cases) {
+        const char* format = FormatNotWritten(c.first);
+        ASSERT_NE(format, nullptr) << c.second;
+        EXPECT_STREQ(format, c.second);
+    }
+    for (const wchar_t* written : {L"a.zarvo", L"a.y4m", L"a.yuv", L"a.mp4.zarvo", L"mp4", L"a.tsv", L"NUL", L""}) {
+        EXPECT_EQ(FormatNotWritten(written), nullptr) << std::wstring(written).size();
+    }
 }
 
 // However the plug-in splits its writes, OUTPUT is the same: raw is the

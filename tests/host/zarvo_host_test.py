@@ -381,7 +381,10 @@ class ZarvoHost(HostTestCase):
         self.assertEqual(len(data), 300 * frame)
         frames = [data[i * frame:(i + 1) * frame] for i in (0, 1, 2, 150)]
         self.assertEqual(len(set(frames)), 4, "every frame differs")
-        self.assertRegex(result.stderr.decode(), r"^exported .*: 300 frames in [0-9.]+ s \([0-9.]+ fps\)\n$")
+        # The summary, and the line that reads the frames back.
+        self.assertRegex(result.stderr.decode(), r"^exported .*: 300 frames in [0-9.]+ s \([0-9.]+ fps\)\n"
+                                                 r"720x480 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p "
+                                                 r"-s 720x480 -r 25/1 -i .*\.zarvo\)\n$")
 
     def test_noise_pattern_at_a_chosen_size(self):
         result = run_host("--pattern", "noise", "--size", "64x32", "--frames", "5", "--quiet",
@@ -421,7 +424,8 @@ class ZarvoHost(HostTestCase):
                          "about:       zarvo 出力 ver. 0.1.0 by Trelvik\n"
                          "converter: MMX block routine\n")
 
-    BAR = r"\[[#-]+\] (\d+)/(\d+) +(\d+)%  [0-9.]+ fps  (\d+:\d\d|\?) left"
+    # The rate and time left come once a second of frames has gone by.
+    BAR = r"\[[#-]+\] (\d+)/(\d+) +(\d+)%(?:  [0-9.]+ fps  (?:\d+:\d\d|\?) left)?"
 
     def test_progress_bar_on_a_terminal(self):
         terminal = Terminal()
@@ -429,7 +433,7 @@ class ZarvoHost(HostTestCase):
         bars = terminal.lines_matching(self.BAR)
         self.assertEqual(status, 0, terminal.text())
         self.assertTrue(bars, terminal.bytes)
-        self.assertRegex(bars[-1], r"^\[[#-]{30}\] \d+/200 +\d+%  [0-9.]+ fps  \d+:\d\d left$")
+        self.assertRegex(bars[-1], r"^\[[#-]{30}\] \d+/200 +\d+%(  [0-9.]+ fps  \d+:\d\d left)?$")
         # The bar is gone at the end; the summary stands in its place.
         self.assertRegex(terminal.text(), r"^exported NUL: 200 frames in [0-9.]+ s \([0-9.]+ fps\)$")
 
@@ -642,8 +646,8 @@ class ZarvoHost(HostTestCase):
         # must load it, not the one beside the program.
         self.copy_of(work("six.y4m"), os.path.join("plugins", "zarvo.auo"))
         cases = [
-            (["--plugin", "./zarvo.auo", "--about"], "cannot load the plug-in " + "Z:" +
-             folder.replace("/", "\\") + "\\zarvo.auo: not a 32-bit Windows DLL"),
+            # Named as the user typed it.
+            (["--plugin", "./zarvo.auo", "--about"], "cannot load the plug-in ./zarvo.auo: not a 32-bit Windows DLL"),
             # Not the system's version.dll either.
             (["--plugin", "./version.dll", "--about"], "version.dll: file not found"),
             (["--plugin", "Z:\\no\\such\\zarvo.auo", "--about"], "cannot load the plug-in"),
@@ -1035,7 +1039,11 @@ class EncoderPipelines(HostTestCase):
                 result = run_host(*args)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn(b"exported", result.stderr)
-                self.assertNotIn(b"yuv420p", result.stderr, "no raw size line for YUV4MPEG2")
+                if output == "-":
+                    self.assertNotIn(b"yuv420p", result.stderr, "no size line before YUV4MPEG2's own header")
+                else:
+                    self.assertIn("1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i " + work(output) + ")",
+                                  result.stderr.decode())
                 stream = result.stdout if output == "-" else open(work(output), "rb").read()
                 header, frames, count = self.y4m_frames(stream)
                 self.assertEqual(header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 C420mpeg2")

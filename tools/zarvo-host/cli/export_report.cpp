@@ -97,6 +97,8 @@ ExportReport DescribeExport(const ExportFacts& facts) {
         Outcome(report, facts.output == "-" ? "exported to standard output" : "exported " + facts.output,
                 kExitExported);
     }
+    // Whatever the outcome, whole frames on disk can be read back.
+    if (report.frames > 0) report.readBack = facts.readBack;
     return report;
 }
 

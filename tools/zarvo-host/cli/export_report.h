@@ -26,12 +26,14 @@ struct ExportFacts {
     std::string writeFailureText;  // the system's reason, for Other
     std::string inputError;    // the input ended early; "" when it did not
     std::string crash;         // the line that says where the export faulted; "" when it did not
+    std::string readBack;      // the size, rate and command that read OUTPUT back; "" for none
 };
 
 struct ExportReport {
     std::string outcome;             // "exported OUTPUT", "failed", ...
     int32_t frames = 0;              // whole frames that reached OUTPUT
     std::vector<std::string> lines;  // reasons, after the summary
+    std::string readBack;            // then, as it is: how to read OUTPUT back; "" for none
     int status = 0;                  // the exit status
 };
 

@@ -29,24 +29,30 @@ double ProgressMeter::Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-std::string ProgressMeter::Words(int32_t frames, int32_t total, double fraction, double seconds) {
+std::string ProgressMeter::Words(int32_t frames, int32_t total, double fraction, double seconds, int32_t timedFrames) {
+    if (timedFrames < 0) timedFrames = frames;
     if (total >= 0) fraction = total > 0 ? static_cast<double>(frames) / total : 1.0;
-    const double fps = seconds > 0 ? frames / seconds : 0;
+    // Under a second of frames says nothing of the rate, nor of what is left.
+    const bool timed = seconds >= kSecondsBeforeEstimates;
+    const double fps = seconds > 0 ? timedFrames / seconds : 0;
     char rate[48];
-    std::snprintf(rate, sizeof rate, "%.1f fps", fps);
-    if (fraction < 0) return std::to_string(frames) + " frames  " + rate;
+    std::snprintf(rate, sizeof rate, "  %.1f fps", fps);
+    if (!timed) rate[0] = '\0';
+    if (fraction < 0) return std::to_string(frames) + " frames" + rate;
     // An input that grows while it is read may go past its size at open.
     fraction = std::min(1.0, std::max(0.0, fraction));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3.0f%%", fraction * 100);
     const std::string count = total >= 0 ? std::to_string(frames) + "/" + std::to_string(total)
                                          : std::to_string(frames) + " frames";
+    if (!timed) return count + " " + percent;
     const std::string left = (fraction > 0 ? Clock(seconds / fraction - seconds) : std::string("?")) + " left";
-    return count + " " + percent + "  " + rate + "  " + left;
+    return count + " " + percent + rate + "  " + left;
 }
 
-std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds, int columns) {
-    const std::string words = Words(frames, total, fraction, seconds);
+std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, double seconds, int columns,
+                                int32_t timedFrames) {
+    const std::string words = Words(frames, total, fraction, seconds, timedFrames);
     if (total >= 0) fraction = total > 0 ? static_cast<double>(frames) / total : 1.0;
     if (fraction < 0) return Fit(words, columns);
     fraction = std::min(1.0, std::max(0.0, fraction));
@@ -61,7 +67,15 @@ std::string ProgressMeter::Line(int32_t frames, int32_t total, double fraction, 
 
 void ProgressMeter::Update(int32_t frames, double fraction) {
     if (mode_ == Mode::Silent) return;
+    // The clock of the estimates starts at the first frame, not while the
+    // input is still starting up.
+    if (frames > 0 && framesBefore_ < 0) {
+        framesBefore_ = frames - 1;
+        firstFrame_ = Seconds();
+    }
     const double now = Seconds();
+    const int32_t timedFrames = framesBefore_ < 0 ? 0 : frames - framesBefore_;
+    const double timed = framesBefore_ < 0 ? 0 : now - firstFrame_;
     // A bar is redrawn ten times a second, which is smooth enough for the
     // cost of a write; a log gets a line a second.
     const double every = mode_ == Mode::Bar ? 0.1 : 1.0;
@@ -70,11 +84,13 @@ void ProgressMeter::Update(int32_t frames, double fraction) {
         lastDraw_ = 0;
         return;
     }
+    // A log line without a rate says nothing a later one will not.
+    if (mode_ == Mode::Lines && timed < kSecondsBeforeEstimates) return;
     lastDraw_ = now;
     if (mode_ == Mode::Bar) {
-        lines_.Bar(Line(frames, total_, fraction, now, columns_));
+        lines_.Bar(Line(frames, total_, fraction, timed, columns_, timedFrames));
     } else {
-        lines_.Line("progress: " + Words(frames, total_, fraction, now));
+        lines_.Line("progress: " + Words(frames, total_, fraction, timed, timedFrames));
     }
 }
 

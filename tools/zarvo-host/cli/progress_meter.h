@@ -24,11 +24,16 @@ public:
     // The closing line: "<outcome>: N frames in S s (F fps)".
     void Finish(int32_t frames, const std::string& outcome);
 
-    // "150/300  50%  50.0 fps  0:03 left", or "40 frames  20.0 fps".
-    static std::string Words(int32_t frames, int32_t total, double fraction, double seconds);
+    // "150/300  50%  50.0 fps  0:03 left", or "40 frames  20.0 fps": the
+    // rate from `timedFrames` (all of `frames` when < 0) in `seconds`;
+    // neither rate nor time left before a second of them.
+    static std::string Words(int32_t frames, int32_t total, double fraction, double seconds,
+                             int32_t timedFrames = -1);
     // The bar line for the given state, without the leading carriage return,
     // narrower than `columns`.
-    static std::string Line(int32_t frames, int32_t total, double fraction, double seconds, int columns = 80);
+    static std::string Line(int32_t frames, int32_t total, double fraction, double seconds, int columns = 80,
+                            int32_t timedFrames = -1);
+    static constexpr double kSecondsBeforeEstimates = 1.0;
 
 private:
     double Seconds() const;
@@ -39,6 +44,8 @@ private:
     int columns_;
     std::chrono::steady_clock::time_point start_;
     double lastDraw_ = -1;
+    int32_t framesBefore_ = -1;  // frames before the clock of the estimates started
+    double firstFrame_ = 0;
 };
 
 #endif

@@ -25,14 +25,16 @@ std::string ReadHead(FILE* stream) {
     return head;
 }
 
-std::string NoReaderFor() {
+std::string NoReaderFor(const std::string& input) {
     std::string known;
     for (const ReaderEntry* reader : kReaders) {
         if (reader->magic == nullptr) continue;
         known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no '" + reader->magic +
                  "' header line)";
     }
-    return "not a " + known;
+    const std::string from = input == "-" ? "your clip" : input;
+    return "not a " + known + "; ffmpeg makes one from any clip: ffmpeg -i " + from +
+           " -f yuv4mpegpipe - | zarvo-host --input - ...";
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* s
                                                       : stream != nullptr && input.head == reader->magic;
         if (answers) return reader->open(input, error);
     }
-    error = NoReaderFor();
+    error = NoReaderFor(options.input);
     return nullptr;
 }
 

@@ -37,6 +37,8 @@ public:
     int32_t height() const { return height_; }
     int32_t framesRead() const { return framesRead_; }
     int64_t bytesRead() const { return bytesRead_; }
+    // One frame's planes, without its FRAME line.
+    int64_t frameBytes() const { return static_cast<int64_t>(planes_.size()); }
 
 private:
     enum LineResult { LineRead, LineTooLong, StreamEnded };

@@ -15,7 +15,9 @@ std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamByt
                                                  std::string& error, const std::string& head) {
     Y4mReader reader;
     if (!reader.Open(stream, head, error)) return nullptr;
+    const int64_t headerBytes = reader.bytesRead();
     std::unique_ptr<StreamFrames> frames(new StreamFrames(std::move(reader), streamBytes, limit));
+    frames->headerBytes_ = headerBytes;
     frames->ReadAhead();
     if (!frames->error_.empty()) {
         error = frames->error_;
@@ -42,6 +44,15 @@ bool StreamFrames::FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) {
 const uint8_t* StreamFrames::Frame(int32_t index) {
     frame_.resize(static_cast<size_t>(PackedFrameBytes(width(), height())));
     return FrameInto(index, frame_.data(), 2 * static_cast<ptrdiff_t>(width())) ? frame_.data() : nullptr;
+}
+
+// --frames below what the file holds is the count; else the file's bytes
+// tell how far it is (its FRAME lines may carry more than the word).
+int32_t StreamFrames::knownTotal() const {
+    if (limit_ == INT32_MAX) return -1;
+    if (streamBytes_ <= 0) return limit_;
+    const int64_t frames = (streamBytes_ - headerBytes_) / (reader_.frameBytes() + 6);
+    return frames >= limit_ ? limit_ : -1;
 }
 
 double StreamFrames::inputFraction() const {

@@ -27,6 +27,7 @@ public:
     // Only the next index in order; an earlier frame is gone.
     const uint8_t* Frame(int32_t index) override;
     bool FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) override;
+    int32_t knownTotal() const override;
     double inputFraction() const override;
     const std::string& inputError() const override { return error_; }
     bool waitsOnInput() const override { return true; }
@@ -38,6 +39,7 @@ private:
 
     Y4mReader reader_;
     int64_t streamBytes_;
+    int64_t headerBytes_ = 0;
     int32_t limit_;
     std::vector<uint8_t> frame_;
     bool haveNext_ = false;

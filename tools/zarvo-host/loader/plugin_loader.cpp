@@ -102,8 +102,8 @@ HMODULE LoadPlugin(const std::wstring& full, std::string& error) {
     return module;
 }
 
-bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::string& error) {
-    plugin.name = Utf8FromWide(full);
+bool LoadOutputPlugin(const std::wstring& full, const std::string& shown, LoadedPlugin& plugin, std::string& error) {
+    plugin.name = shown;
     plugin.fileName = Utf8FromWide(LastName(full));
     plugin.module = LoadPlugin(full, error);
     if (plugin.module == nullptr) {

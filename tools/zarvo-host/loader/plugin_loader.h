@@ -25,13 +25,14 @@ HMODULE LoadPlugin(const std::wstring& full, std::string& error);
 struct LoadedPlugin {
     HMODULE module = nullptr;
     const OutputPluginTable* table = nullptr;
-    std::string name;      // its full path, UTF-8
+    std::string name;      // as the user spells it, UTF-8
     std::string fileName;  // its file name, UTF-8
 };
 
 // Loads the output plug-in at the full path `full` and asks it for its
-// table. False, with the reason, when it is no output plug-in.
-bool LoadOutputPlugin(const std::wstring& full, LoadedPlugin& plugin, std::string& error);
+// table. False, with the reason, when it is no output plug-in; messages
+// name it `shown`, as the user spells it.
+bool LoadOutputPlugin(const std::wstring& full, const std::string& shown, LoadedPlugin& plugin, std::string& error);
 
 // What converts the frames, as far as zarvo-host knows it: for zarvo.auo
 // (its table holds the module's own texts) the routine its probe picks on

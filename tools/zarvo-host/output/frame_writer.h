@@ -45,10 +45,15 @@ public:
 struct WriterEntry {
     const char* name;        // as --y4m and messages name it
     const char* extensions;  // the names it answers to, space-separated (".y4m")
+    bool describesItself;    // the bytes say their size and rate
     std::unique_ptr<FrameWriter> (*make)(const OutputStream& stream);
-    // The command that reads `output` back, where the bytes do not say
-    // their own size and rate; "" where they do.
+    // The size, the rate and the ffmpeg command that reads `output` (a
+    // word for the shell: CommandWord) back.
     std::string (*readBack)(const OutputStream& stream, const std::string& output);
 };
+
+// `text` as one word of a command line, quoted where the shell would split
+// or expand it.
+std::string CommandWord(const std::string& text);
 
 #endif

@@ -10,6 +10,18 @@ namespace {
 // The first row answers any name no other row does.
 const WriterEntry* const kWriters[] = {&kRawWriter, &kY4mWriter};
 
+// Names that promise what zarvo-host does not write: an encoder makes them.
+struct NotWritten {
+    const char* extensions;
+    const char* format;
+};
+const NotWritten kNotWritten[] = {
+    {".mp4 .m4v", "MP4"}, {".mkv", "Matroska"}, {".mov", "QuickTime"}, {".avi", "AVI"}, {".webm", "WebM"},
+    {".264 .h264 .avc", "H.264"}, {".265 .h265 .hevc", "HEVC"}, {".ts .mts .m2ts", "MPEG-TS"},
+    {".mpg .mpeg .m2v", "MPEG"}, {".flv", "FLV"}, {".wmv", "WMV"}, {".ivf", "IVF"}, {".mxf", "MXF"},
+    {".gif", "GIF"}, {".png", "PNG"}, {".jpg .jpeg", "JPEG"},
+};
+
 bool EndsWithIgnoringCase(const std::wstring& name, const std::string& ending) {
     if (ending.empty() || name.size() < ending.size()) return false;
     const size_t at = name.size() - ending.size();
@@ -19,8 +31,7 @@ bool EndsWithIgnoringCase(const std::wstring& name, const std::string& ending) {
     return true;
 }
 
-bool AnswersTo(const WriterEntry& writer, const std::wstring& name) {
-    const std::string list = writer.extensions;
+bool EndsWithOneOf(const std::string& list, const std::wstring& name) {
     for (size_t at = 0; at < list.size();) {
         const size_t end = list.find(' ', at);
         const std::string extension = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
@@ -35,7 +46,25 @@ bool AnswersTo(const WriterEntry& writer, const std::wstring& name) {
 
 const WriterEntry* FindWriter(const std::string& named, const std::wstring& openedName) {
     for (const WriterEntry* writer : kWriters) {
-        if (named.empty() ? AnswersTo(*writer, openedName) : named == writer->name) return writer;
+        if (named.empty() ? EndsWithOneOf(writer->extensions, openedName) : named == writer->name) return writer;
     }
     return named.empty() ? kWriters[0] : nullptr;
+}
+
+const char* FormatNotWritten(const std::wstring& openedName) {
+    for (const NotWritten& row : kNotWritten) {
+        if (EndsWithOneOf(row.extensions, openedName)) return row.format;
+    }
+    return nullptr;
+}
+
+std::string CommandWord(const std::string& text) {
+    const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@%";
+    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
+    // Double quotes read alike in a POSIX shell and in cmd; single ones
+    // where the text holds what a POSIX shell expands inside double quotes.
+    if (text.find_first_of("\"$`!") == std::string::npos) return "\"" + text + "\"";
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }

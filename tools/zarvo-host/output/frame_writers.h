@@ -12,4 +12,8 @@
 // `named`.
 const WriterEntry* FindWriter(const std::string& named, const std::wstring& openedName);
 
+// What `openedName`'s extension says OUTPUT is when it is a container or a
+// coded stream that no writer makes ("MP4", "H.264"); nullptr otherwise.
+const char* FormatNotWritten(const std::wstring& openedName);
+
 #endif

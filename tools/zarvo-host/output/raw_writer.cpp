@@ -14,9 +14,9 @@ std::string RawReadBack(const OutputStream& stream, const std::string& output) {
     if (colon != std::string::npos) rate[colon] = '/';
     const std::string size = std::to_string(stream.width) + "x" + std::to_string(stream.height);
     return size + " yuv420p " + rate + " (ffmpeg -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + rate + " -i " +
-           output + ")";
+           CommandWord(output) + ")";
 }
 
 }  // namespace
 
-extern const WriterEntry kRawWriter = {"raw", ".zarvo .yuv", &MakeRawWriter, &RawReadBack};
+extern const WriterEntry kRawWriter = {"raw", ".zarvo .yuv", false, &MakeRawWriter, &RawReadBack};

@@ -34,8 +34,14 @@ private:
 
 std::unique_ptr<FrameWriter> MakeY4mWriter(const OutputStream& stream) { return std::make_unique<Y4mWriter>(stream); }
 
-std::string Y4mReadBack(const OutputStream&, const std::string&) { return ""; }
+// "1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i clip.y4m)"
+std::string Y4mReadBack(const OutputStream& stream, const std::string& output) {
+    std::string rate = stream.format.rate;
+    rate[rate.find(':')] = '/';
+    return std::to_string(stream.width) + "x" + std::to_string(stream.height) + " yuv420p " + rate +
+           " YUV4MPEG2 (ffmpeg -i " + CommandWord(output) + ")";
+}
 
 }  // namespace
 
-extern const WriterEntry kY4mWriter = {"y4m", ".y4m", &MakeY4mWriter, &Y4mReadBack};
+extern const WriterEntry kY4mWriter = {"y4m", ".y4m", true, &MakeY4mWriter, &Y4mReadBack};

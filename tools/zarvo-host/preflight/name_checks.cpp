@@ -119,6 +119,7 @@ bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutp
     target = WhatNameOpens(output);
     error = RefuseOutputKind(name, target);
     if (target.kind == TargetKind::Fifo) checked.fifoPath = target.unixPath;
+    checked.discard = target.kind == TargetKind::Discard;
     checked.opened = !target.unixPath.empty() ? WideFromUtf8(target.unixPath) : !target.full.empty() ? target.full : output;
     return error.empty();
 }

@@ -10,6 +10,7 @@
 #include "tools/zarvo-host/preflight/name_checks.h"
 #include "tools/zarvo-host/session/plugin_output.h"
 #include "tools/zarvo-host/win32/input_file.h"
+#include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/wine/linux_calls.h"
 
@@ -38,12 +39,19 @@ bool ReadCommandLine(int argc, wchar_t** wideArgv, HostOptions& options, Refusal
 
 namespace {
 
+// The plug-in as the user names it: --plugin as typed, or the default's
+// own path as this system spells it.
+std::string ShownPlugin(const HostOptions& options) {
+    return options.plugin.empty() ? ShownPath(DefaultPluginPath()) : options.plugin;
+}
+
 bool FindPlugin(const HostOptions& options, std::wstring& pluginPath, Refusal& refusal) {
     const std::wstring named = options.plugin.empty() ? DefaultPluginPath() : WideFromUtf8(options.plugin);
     std::string error;
     if (!options.plugin.empty() && !CheckName("--plugin", named, error)) return Refuse(refusal, error);
     if (ResolvePluginPath(named, pluginPath, error)) return true;
-    return Refuse(refusal, CannotLoadPlugin(Utf8FromWide(named), error), kExitFailure);
+    const std::string hint = options.plugin.empty() ? " (name the plug-in with --plugin PATH)" : "";
+    return Refuse(refusal, CannotLoadPlugin(ShownPlugin(options), error) + hint, kExitFailure);
 }
 
 // The pattern's frame, one block of under 2 GiB, and the plug-in's
@@ -65,6 +73,20 @@ bool CheckOutput(const HostOptions& options, const std::wstring& pluginPath, Che
         return Refuse(refusal, error);
     }
     if (options.output == "-") output.ansi = kStdoutName;
+    return true;
+}
+
+// OUTPUT's writer, from the name really opened; a name that promises a
+// container or coded stream is refused with the pipe that makes one.
+bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputShape& shape, Refusal& refusal) {
+    if (const char* format = FormatNotWritten(output.opened)) {
+        const std::string input = options.input.empty() ? "" : "--input " + CommandWord(options.input) + " ";
+        return Refuse(refusal, "OUTPUT " + options.output + " would be " + format +
+                                   ", which zarvo-host does not write (it writes raw 4:2:0 and YUV4MPEG2); an "
+                                   "encoder makes it from a pipe: zarvo-host " + input + "--pad --y4m - | ffmpeg "
+                                   "-f yuv4mpegpipe -i - " + CommandWord(options.output));
+    }
+    shape.writer = FindWriter(options.y4m ? "y4m" : "", output.opened);
     return true;
 }
 
@@ -95,15 +117,14 @@ bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, Re
     return source != nullptr || Refuse(refusal, error, kExitFailure);
 }
 
-bool ShapeOutput(ExportJob& job, Refusal& refusal) {
+bool ShapeOutput(ExportJob& job) {
     const FrameSource& source = *job.source;
     job.shape.planeWidth = source.width();
     job.shape.planeHeight = source.height();
     job.shape.stream.width = source.pictureWidth();
     job.shape.stream.height = source.pictureHeight();
     job.shape.stream.format = source.format();
-    job.shape.writer = FindWriter(job.options.y4m ? "y4m" : "", job.output.opened);
-    return job.shape.writer != nullptr || Refuse(refusal, "no writer for OUTPUT " + job.options.output);
+    return true;
 }
 
 // The width of the terminal standard error draws on; 80 when unknown.
@@ -124,17 +145,18 @@ Plan Preflight(ExportJob& job, Refusal& refusal) {
     std::wstring pluginPath;
     if (!FindPlugin(options, pluginPath, refusal)) return Plan::Refuse;
     const bool exporting = !options.about && !options.version;
-    if (exporting && !(CheckPatternSize(options, refusal) && CheckOutput(options, pluginPath, job.output, refusal))) {
+    if (exporting && !(CheckPatternSize(options, refusal) && CheckOutput(options, pluginPath, job.output, refusal) &&
+                       PickWriter(options, job.output, job.shape, refusal))) {
         return Plan::Refuse;
     }
     std::string error;
-    if (!LoadOutputPlugin(pluginPath, job.plugin, error)) return Refuse(refusal, error, kExitFailure), Plan::Refuse;
+    if (!LoadOutputPlugin(pluginPath, ShownPlugin(options), job.plugin, error)) return Refuse(refusal, error, kExitFailure), Plan::Refuse;
     if (!exporting) return Plan::Describe;
     if (job.plugin.table->outputEntry == nullptr) {
         return Refuse(refusal, job.plugin.name + " has no output entry in its table", kExitFailure), Plan::Refuse;
     }
     if (!OpenSource(options, job.source, refusal) || !PadFor(options, job.source, refusal) ||
-        !ShapeOutput(job, refusal)) {
+        !ShapeOutput(job)) {
         return Plan::Refuse;
     }
     job.terminal = _isatty(_fileno(stderr)) != 0;

@@ -10,6 +10,7 @@ struct CheckedOutput {
     // The name the system will create or open: trailing dots and spaces
     // dropped, links followed; "" for standard output.
     std::wstring opened;
+    bool discard = false;  // NUL, /dev/null: nothing to read back
 };
 
 #endif

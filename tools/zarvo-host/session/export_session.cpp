@@ -115,9 +115,8 @@ void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
 }
 
 void ExportSession::OutputOpened() {
-    if (job_.options.output != "-") return;
-    const std::string line = job_.shape.writer->readBack(job_.shape.stream, "-");
-    if (!line.empty()) StandardErrorLines().Line(line);
+    if (job_.options.output != "-" || job_.shape.writer->describesItself) return;
+    StandardErrorLines().Line(job_.shape.writer->readBack(job_.shape.stream, "-"));
 }
 
 bool ExportSession::Run(std::string& error) {
@@ -169,6 +168,10 @@ ExportFacts ExportSession::Facts() const {
     facts.writeFailureText = ExplainWindowsError(output.writeError);
     facts.inputError = job_.source->inputError();
     facts.crash = crash_;
+    // A file's reader is told what a reader of "-" is told before the first frame.
+    if (job_.options.output != "-" && !job_.output.discard) {
+        facts.readBack = job_.shape.writer->readBack(job_.shape.stream, job_.options.output);
+    }
     if (facts.openTried && !facts.opened) {
         // "-" names no file to ask the file system about.
         const DWORD error = output.openError;
@@ -198,6 +201,7 @@ int ExportSession::Report() {
     const ExportReport report = DescribeExport(facts);
     meter_.Finish(report.frames, report.outcome);
     for (const std::string& line : report.lines) StandardErrorLines().Say(line);
+    if (!report.readBack.empty()) StandardErrorLines().Line(report.readBack);
     ReportTiming(facts);
     status_ = report.status;
     return status_;

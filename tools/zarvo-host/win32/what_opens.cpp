@@ -106,6 +106,11 @@ std::string UnixPathOf(const std::wstring& path) {
     return Utf8FromWide(UnixPathOnDriveZ(full));
 }
 
+std::string ShownPath(const std::wstring& path) {
+    const std::string unixName = UnixPathOf(path);
+    return unixName.empty() ? Utf8FromWide(path) : unixName;
+}
+
 OpenTarget WhatNameOpens(const std::wstring& name) {
     OpenTarget target;
     switch (ClassifyDeviceName(name)) {
@@ -159,13 +164,15 @@ std::string WhyNotOpened(const std::wstring& path, DWORD error) {
     const OpenTarget target = WhatNameOpens(path);
     if (target.kind == TargetKind::Folder) return "it is a folder";
     const std::wstring full = FullPathOf(path);
-    const std::wstring folder = FolderOf(full);
+    // The folder as the name was typed; a bare name's is the current one.
+    const std::wstring typedFolder = FolderOf(path);
+    const std::string folder = !typedFolder.empty() ? Utf8FromWide(typedFolder) : ShownPath(FolderOf(full));
     switch (target.kind == TargetKind::Missing ? target.missingWhy : MissingWhy::None) {
     case MissingWhy::NotAFolder: return "a file is in the way: a name on the way to it is a file, not a folder";
     case MissingWhy::NameTooLong: return "the name is too long: the file system takes names of up to 255 bytes";
     case MissingWhy::LinkLoop: return "a link on the way leads round in a loop";
     case MissingWhy::NoFolder:
-        if (!full.empty()) return "the folder " + Utf8FromWide(folder) + " does not exist";
+        if (!full.empty()) return "the folder " + folder + " does not exist";
         break;
     case MissingWhy::None: break;
     }

@@ -50,6 +50,10 @@ OpenTarget WhatStandardHandleIs(DWORD which);
 // creates, truncates and opens nothing. UTF-8.
 std::string WhyNotOpened(const std::wstring& path, DWORD error);
 
+// `path` as a user of this system spells it: the Unix name under Wine, else
+// the path itself. UTF-8.
+std::string ShownPath(const std::wstring& path);
+
 // The Unix name Wine gives the Windows path `path`, or "" when not under
 // Wine. Names under a folder that is missing are mapped too.
 std::string UnixPathOf(const std::wstring& path);
