@@ -67,6 +67,11 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
 TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
     const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}};
     const std::string usage = HostUsage();
+    // It is read in an 80-column window.
+    for (size_t at = 0, end; at < usage.size(); at = end + 1) {
+        end = usage.find('\n', at);
+        EXPECT_LE(end - at, 80u) << usage.substr(at, end - at);
+    }
     for (const OptionName& option : HostOptionNames()) {
         EXPECT_NE(usage.find("  " + option.name), std::string::npos) << option.name;
         if (!option.takesValue) continue;

@@ -498,7 +498,32 @@ class ZarvoHost(HostTestCase):
 
     def test_missing_plugin(self):
         self.assert_fails(run_host("--plugin", "Z:\\no\\such\\zarvo.auo", self.output), 1,
-                          "cannot load the plug-in")
+                          "cannot load the plug-in Z:\\no\\such\\zarvo.auo: ")
+        # The default one, beside a copy of zarvo-host alone in its folder:
+        # its Unix path, and the option that names another.
+        lonely = os.path.join(WORK, "lonely")
+        os.makedirs(lonely, exist_ok=True)
+        shutil.copy(HOST, lonely)
+        result = run_host(self.output, program=os.path.join(lonely, os.path.basename(HOST)))
+        self.assert_fails(result, 1, "cannot load the plug-in " + lonely + "/zarvo.auo: file not found "
+                                     "(name the plug-in with --plugin PATH)")
+
+    def test_names_of_formats_zarvo_host_does_not_write(self):
+        for output in ("out.mp4", "OUT.MKV", "clip.264", "clip.h264", "clip.hevc", "a.mov", "a.webm"):
+            with self.subTest(output=output):
+                result = run_host("--input", work("six.y4m"), output, cwd=WORK)
+                self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
+                self.assertIn("an encoder makes it from a pipe: zarvo-host --input " + work("six.y4m") +
+                              " --pad --y4m - | ffmpeg -f yuv4mpegpipe -i - " + output, result.stderr.decode())
+                self.assertFalse(os.path.exists(work(output)), "nothing written")
+        # --y4m does not make an MP4 either.
+        self.assert_fails(run_host("--y4m", "out.mp4", cwd=WORK), 2, "would be MP4")
+        # A clip as input: how to make YUV4MPEG2 of it.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32:rate=25", "-frames:v", "2", "-c:v", "libx264",
+               work("clip.mp4"))
+        self.assert_fails(run_host("--input", work("clip.mp4"), self.output), 1,
+                          "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one from any clip: "
+                          "ffmpeg -i " + work("clip.mp4") + " -f yuv4mpegpipe - | zarvo-host --input - ...")
 
     def test_module_without_the_entry(self):
         self.assert_fails(run_host("--plugin", "C:\\windows\\system32\\version.dll", self.output),
@@ -723,12 +748,14 @@ class ZarvoHost(HostTestCase):
         self.assert_fails(run_host("--input", WORK, self.output), 1, f"cannot read input {WORK}: it is a folder")
 
     def test_open_failures_are_explained(self):
-        cases = [(work("no-folder") + "/out.zarvo", "the folder"),
+        # Folders as the user spelled them, never as Wine maps them.
+        cases = [(work("no-folder") + "/out.zarvo", "the folder " + work("no-folder") + " does not exist"),
+                 ("no-folder/out.zarvo", "the folder no-folder does not exist"),
                  (WORK, "it is a folder")]
         for output, message in cases:
             with self.subTest(output=output):
                 # The plug-in's box, the summary, zarvo-host's reason, the failure.
-                self.assert_fails(run_host("--size", "16x16", "--frames", "1", output), 1, message, lines=4)
+                self.assert_fails(run_host("--size", "16x16", "--frames", "1", output, cwd=WORK), 1, message, lines=4)
         self.assert_fails(run_host("--size", "16x16", "--frames", "1", "AUX.zarvo", cwd=WORK), 2,
                           "is the name of a device")
         self.assert_fails(run_host("--input", work("missing.y4m"), self.output), 1,

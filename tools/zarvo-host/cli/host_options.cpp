@@ -52,7 +52,7 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--plugin", "", "PATH", "the plug-in to load (default: zarvo.auo beside zarvo-host)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); }},
-    {"--input", "", "FILE", "frames from a YUV4MPEG2 4:2:2 (C422) stream; '-' standard input",
+    {"--input", "", "FILE", "YUV4MPEG2 4:2:0 or 4:2:2 frames; '-' standard input",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); }},
     {"--pattern", "", "NAME", "bars or noise",
      [](HostOptions& o, const std::string&, const std::string& v, std::string& e) {
@@ -71,7 +71,7 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          return ParseCount(v, o.frames) || Wants(n, "a count", v, e);
      }},
-    {"--rate", "", "RATE", "the pattern's frame rate: 30000/1001, 29.97, 25, ... (default 25)",
+    {"--rate", "", "RATE", "the pattern's rate: 30000/1001, 29.97, 25 (default)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          Ratio rate;
          o.rateGiven = true;
@@ -87,7 +87,7 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.quiet = true; }},
     {"--gui-errors", "", nullptr, "show the plug-in's error boxes instead of printing them",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.guiErrors = true; }},
-    {"--progress", "", nullptr, "progress lines, once a second, where standard error is no terminal",
+    {"--progress", "", nullptr, "a progress line a second where stderr is no terminal",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.progress = true; }},
     {"--timing", "", nullptr, "say how much of the export went to drawing or reading frames",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.timing = true; }},
@@ -175,11 +175,12 @@ std::string HostUsage() {
         "usage: zarvo-host [OPTION...] [--] OUTPUT\n"
         "\n"
         "Exports frames through the zarvo output plug-in into OUTPUT (.zarvo, raw\n"
-        "planar 4:2:0). An existing OUTPUT is replaced. Frames come from a YUV4MPEG2\n"
-        "4:2:2 file (--input, '-' for standard input) or from a built-in moving test\n"
-        "pattern (--pattern bars or noise; the default is bars, 720x480, 300 frames).\n"
-        "OUTPUT '-' is standard output; the size and rate to read it with are printed\n"
-        "on standard error before the first frame. NUL discards the frames.\n"
+        "planar 4:2:0; .y4m, YUV4MPEG2). An existing OUTPUT is replaced. Frames come\n"
+        "from a YUV4MPEG2 4:2:0 or 4:2:2 file (--input, '-' for standard input) or\n"
+        "from a moving test pattern (--pattern bars or noise; the default is bars,\n"
+        "720x480, 300 frames). OUTPUT '-' is standard output. The size, the rate and\n"
+        "the ffmpeg command that reads OUTPUT back are printed on standard error.\n"
+        "NUL discards the frames.\n"
         "\n";
     for (const OptionRow& row : kOptions) {
         std::string names = row.name;
