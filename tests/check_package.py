@@ -10,6 +10,7 @@ WINE_RUN: the command that runs a Windows program, its words split by '|'.
 """
 import os
 import re
+import unicodedata
 import shutil
 import subprocess
 import sys
@@ -50,15 +51,21 @@ def version_strings(path):
 
 
 def readme_steps(readme_md):
-    """The install steps and the size rule of README.md, as plain text."""
+    """The install steps and the size rule of README.md, as plain text
+    without its white space: readme.txt wraps them at 80 columns."""
     lines = []
     with open(readme_md, encoding="utf-8") as f:
         text = f.read()
     install = text[text.index("## Installing the plug-in"):text.index("## What a `.zarvo` file holds")]
     for line in install.splitlines():
         if re.match(r"^[123]\. ", line) or line.startswith("幅と高さはどちらも 16 の倍数"):
-            lines.append(line.replace("`", ""))
+            lines.append(re.sub(r"\s", "", line.replace("`", "")))
     return lines
+
+
+def columns(line):
+    """How wide Notepad shows `line`: East Asian wide characters take two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
 
 
 subprocess.run(["cpack", "-G", "ZIP"], cwd=build, check=True, stdout=subprocess.DEVNULL)
@@ -67,7 +74,7 @@ with zipfile.ZipFile(zip_path) as z:
     listing = {info.filename: info.file_size for info in z.infolist() if not info.is_dir()}
     for entry, size in sorted(listing.items()):
         print(f"{size:>10}  {entry}")
-    expected = {f"{name}/{f}" for f in ("zarvo.auo", "zarvo-host.exe", "readme.txt", "LICENSE")}
+    expected = {f"{name}/{f}" for f in ("zarvo.auo", "zarvo-host.exe", "readme.txt", "LICENSE.txt")}
     check(set(listing) == expected, f"the ZIP holds {sorted(listing)}, not {sorted(expected)}")
     unpacked = os.path.join(build, "package-check")
     shutil.rmtree(unpacked, ignore_errors=True)
@@ -86,8 +93,17 @@ lines = text.split("\r\n")
 print("\n".join(lines[:6]))
 check(f"zarvo {version}" in text and "@PROJECT_VERSION@" not in text, "readme.txt does not give the version")
 check(text.index("インストール") < text.index("Installing"), "readme.txt is not Japanese first")
+bare = re.sub(r"\s", "", text)
 for step in readme_steps(os.path.join(source, "README.md")):
-    check(step in lines, f"README.md's line {step!r} is not in readme.txt")
+    check(step in bare, f"README.md's line {step!r} is not in readme.txt")
+for line in lines:
+    check(columns(line) <= 80, f"readme.txt's line is {columns(line)} columns wide: {line!r}")
+check("LICENSE.txt" in text, "readme.txt does not name LICENSE.txt")
+
+with open(os.path.join(folder, "LICENSE.txt"), "rb") as f:
+    licence = f.read()
+with open(os.path.join(source, "LICENSE"), "rb") as f:
+    check(licence == f.read().replace(b"\n", b"\r\n"), "LICENSE.txt is not LICENSE with CRLF line ends")
 
 for program, pin in (("zarvo.auo", "zarvo.auo.imports"), ("zarvo-host.exe", "zarvo-host.exe.imports")):
     got, want = imports(os.path.join(folder, program)), pinned(os.path.join(source, "tests", "pins", pin))

@@ -1178,42 +1178,66 @@ class EncoderPipelines(HostTestCase):
         quiet = run_host("--progress", "--quiet", *args)
         self.assertNotIn(b"progress: ", quiet.stderr)
 
-    def run_recipe(self, recipe):
-        """A README line, with the test's own zarvo-host for
-        'wine zarvo-host.exe'."""
+    def run_recipes(self, script, folder):
+        """Commands as a readme gives them, with the test's own zarvo-host
+        for 'wine zarvo-host.exe' (README.md) or 'zarvo-host.exe'
+        (readme.txt), in `folder` beside clip.mp4."""
         host = " ".join(shlex.quote(word) for word in WINE + [HOST])
-        result = subprocess.run(["bash", "-o", "pipefail", "-c", recipe.replace("wine zarvo-host.exe", host)],
-                                cwd=WORK, env=ENV, capture_output=True, timeout=TIMEOUT)
+        script = re.sub(r"(wine )?zarvo-host\.exe", lambda m: host, script)
+        os.makedirs(folder, exist_ok=True)
+        shutil.copyfile(work("clip.mp4"), os.path.join(folder, "clip.mp4"))
+        result = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", script], cwd=folder, env=ENV,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
         self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace")[-2000:])
         return result
 
-    def test_readme_recipes(self):
-        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-f", "lavfi", "-i",
-               "sine=frequency=440:sample_rate=48000", "-t", "0.2", "-pix_fmt", "yuv420p", "-c:v", "libx264",
-               "-preset", "ultrafast", "-c:a", "aac", "-shortest", work("clip.mp4"))
-        # Into libx264 with the clip's sound, in one line.
-        self.run_recipe("ffmpeg -loglevel error -i clip.mp4 -pix_fmt yuv422p -f yuv4mpegpipe - | "
-                        "wine zarvo-host.exe --input - --pad --y4m - | "
-                        "ffmpeg -loglevel error -y -f yuv4mpegpipe -i - -i clip.mp4 -map 0:v -map 1:a "
-                        "-c:v libx264 -crf 18 -c:a copy out.mp4")
-        info = self.probe(work("out.mp4"))
-        self.assertEqual((info["width"], info["height"], info["r_frame_rate"]), ("1920", "1080", "30000/1001"))
-        audio = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_type",
-                                "-of", "csv=p=0", work("out.mp4")], capture_output=True, check=True)
-        self.assertEqual(audio.stdout.decode().strip(), "audio")
-        # Raw frames, read with what the size line gives.
-        shutil.copyfile(self.clip, work("clip.y4m"))
-        self.run_recipe("wine zarvo-host.exe --input clip.y4m --pad - | "
-                        "ffmpeg -loglevel error -y -f rawvideo -pix_fmt yuv420p -s 1920x1080 -r 30000/1001 -i - raw.mp4")
-        info = self.probe(work("raw.mp4"))
+    def decoded(self, path):
+        return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"],
+                              capture_output=True, check=True).stdout
+
+    def assert_clip_made(self, path, frames, audio=True):
+        info = self.probe(path)
         self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
-                         ("1920", "1080", "30000/1001", "4"))
-        # x264 reading YUV4MPEG2 from the pipe.
-        result = self.run_recipe("ffmpeg -loglevel error -i clip.mp4 -pix_fmt yuv422p -f yuv4mpegpipe - | "
-                                 "wine zarvo-host.exe --input - --pad --y4m - | "
-                                 "x264 --demuxer y4m --crf 18 -o clip.264 -")
-        self.assertRegex(result.stderr.decode(), r"encoded \d+ frames")
-        self.assertGreater(os.path.getsize(work("clip.264")), 0)
+                         ("1920", "1080", "30000/1001", str(frames)), path)
+        streams = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
+                                  path], capture_output=True, check=True).stdout.decode().split()
+        self.assertEqual(streams, ["video", "audio"] if audio else ["video"], path)
+
+    def test_readme_recipes(self):
+        # A 1080p 29.97 4:2:0 clip with sound, as a camera or an editor gives it.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-f", "lavfi", "-i",
+               "sine=frequency=440:sample_rate=48000", "-t", "0.3", "-pix_fmt", "yuv420p", "-c:v", "libx264",
+               "-preset", "ultrafast", "-c:a", "aac", "-shortest", work("clip.mp4"))
+        frames = int(self.probe(work("clip.mp4"))["nb_read_frames"])
+        ffmpeg("-i", work("clip.mp4"), "-c:v", "libx264", "-crf", "18", "-c:a", "copy", work("direct.mp4"))
+        direct = self.decoded(work("direct.mp4"))
+        here = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(here, "..", "..", "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        section = readme[readme.index("### From a clip"):]
+        block = section[section.index("```sh\n") + 6:section.index("\n```", section.index("```sh"))]
+        with open(os.environ["ZARVO_README_TXT"], encoding="utf-8-sig") as f:
+            readme_txt = f.read().replace("\r\n", "\n")
+        def cmd_block(start):
+            part = readme_txt[readme_txt.index(start):]
+            lines = part.split("\n\n", 2)[1]
+            return re.sub(r" \^\n *", " ", lines)
+        english, japanese = cmd_block("From a clip ("), cmd_block("クリップから（")
+        self.assertEqual(english, japanese, "both languages give the same commands")
+        for name, script, zarvo in (("README.md", block, "clip.zarvo"), ("readme.txt", english, "c.zarvo")):
+            with self.subTest(readme=name):
+                folder = work("recipes-" + name)
+                self.run_recipes(script, folder)
+                # libx264 in ffmpeg: the clip's size, rate, frames and sound,
+                # and its decoded frames those of a direct encode.
+                self.assert_clip_made(os.path.join(folder, "out.mp4"), frames)
+                self.assertTrue(self.decoded(os.path.join(folder, "out.mp4")) == direct,
+                                "the pipeline's frames are not the direct encode's")
+                # x264, through Matroska, and the sound added after.
+                self.assert_clip_made(os.path.join(folder, "out-x264.mp4"), frames)
+                # Raw frames, read back with what the closing line gave.
+                self.assertEqual(os.path.getsize(os.path.join(folder, zarvo)), frames * 1920 * 1080 * 3 // 2)
+                self.assert_clip_made(os.path.join(folder, "from-zarvo.mp4"), frames, audio=False)
 
 
 class Interrupts(HostTestCase):
