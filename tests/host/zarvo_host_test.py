@@ -511,10 +511,11 @@ class ZarvoHost(HostTestCase):
     def test_names_of_formats_zarvo_host_does_not_write(self):
         for output in ("out.mp4", "OUT.MKV", "clip.264", "clip.h264", "clip.hevc", "a.mov", "a.webm"):
             with self.subTest(output=output):
-                result = run_host("--input", work("six.y4m"), output, cwd=WORK)
+                result = run_host("--input", work("six.y4m"), "--pad", output, cwd=WORK)
                 self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
-                self.assertIn("an encoder makes it from a pipe: zarvo-host --input " + work("six.y4m") +
-                              " --pad --y4m - | ffmpeg -f yuv4mpegpipe -i - " + output, result.stderr.decode())
+                self.assertIn("give --y4m - instead and pipe it into an encoder: zarvo-host --input " +
+                              work("six.y4m") + " --pad --y4m - | ffmpeg -f yuv4mpegpipe -i - " + output,
+                              result.stderr.decode())
                 self.assertFalse(os.path.exists(work(output)), "nothing written")
         # --y4m does not make an MP4 either.
         self.assert_fails(run_host("--y4m", "out.mp4", cwd=WORK), 2, "would be MP4")

@@ -82,9 +82,10 @@ bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputS
     if (const char* format = FormatNotWritten(output.opened)) {
         const std::string input = options.input.empty() ? "" : "--input " + CommandWord(options.input) + " ";
         return Refuse(refusal, "OUTPUT " + options.output + " would be " + format +
-                                   ", which zarvo-host does not write (it writes raw 4:2:0 and YUV4MPEG2); an "
-                                   "encoder makes it from a pipe: zarvo-host " + input + "--pad --y4m - | ffmpeg "
-                                   "-f yuv4mpegpipe -i - " + CommandWord(options.output));
+                                   ", which zarvo-host does not write (it writes raw 4:2:0 and YUV4MPEG2); give "
+                                   "--y4m - instead and pipe it into an encoder: zarvo-host " + input +
+                                   (options.pad ? "--pad " : "") + "--y4m - | ffmpeg -f yuv4mpegpipe -i - " +
+                                   CommandWord(options.output));
     }
     shape.writer = FindWriter(options.y4m ? "y4m" : "", output.opened);
     return true;
