@@ -103,9 +103,9 @@ TEST(PluginOutputAlone, OutputGetsTheWritersBytesAndOtherFilesPassThrough) {
     ExportPhase phase([] { return 0; }, lines, &FakeQuit);
     const std::string output = TempPath("out.y4m"), other = TempPath("other.bin");
     OutputShape shape{16, 16, OutputStream{16, 16, VideoFormat()}, FindWriter("y4m", L"")};
-    int opened = 0;
+    int opened = 0, framesWritten = 0;
     {
-        PluginOutput watched(output, "", shape, phase, [&opened] { ++opened; });
+        PluginOutput watched(output, "", shape, phase, {[&opened] { ++opened; }, [&framesWritten] { ++framesWritten; }});
         std::string error;
         ASSERT_TRUE(watched.Watch(module, error)) << error;
         FILE* stream = watched.Open(output.c_str(), "wb");
@@ -115,8 +115,12 @@ TEST(PluginOutputAlone, OutputGetsTheWritersBytesAndOtherFilesPassThrough) {
         ASSERT_NE(elsewhere, nullptr);
         EXPECT_EQ(opened, 1) << "another file is not OUTPUT";
         const std::string frame(16 * 16 * 3 / 2, 'x');
-        EXPECT_EQ(watched.Write(frame.data(), 1, frame.size(), stream), frame.size());
+        EXPECT_EQ(watched.Write(frame.data(), 1, 100, stream), 100u);
+        EXPECT_EQ(framesWritten, 0) << "not a whole frame yet";
+        EXPECT_EQ(watched.Write(frame.data() + 100, 1, frame.size() - 100, stream), frame.size() - 100);
+        EXPECT_EQ(framesWritten, 1) << "the frame is on OUTPUT";
         EXPECT_EQ(watched.Write("abc", 1, 3, elsewhere), 3u);
+        EXPECT_EQ(framesWritten, 1);
         EXPECT_EQ(watched.Close(elsewhere), 0);
         EXPECT_EQ(watched.Close(stream), 0);
         EXPECT_TRUE(watched.state().opened);

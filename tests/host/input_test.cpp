@@ -286,13 +286,16 @@ struct Pulled {
     std::vector<int> countsSeen;  // frameCount before each fetch, and at the end
 };
 
-Pulled PullAll(FrameSource& source) {
+// `readAhead`: as the export does once each frame is written; without it,
+// each frame is read when it is asked for.
+Pulled PullAll(FrameSource& source, bool readAhead = true) {
     Pulled pulled;
     for (int32_t i = 0; i < source.frameCount(); ++i) {
         pulled.countsSeen.push_back(source.frameCount());
         const uint8_t* frame = source.Frame(i);
         if (frame == nullptr) break;
         pulled.frames.push_back(frame[0]);
+        if (readAhead) source.ReadAhead();
     }
     pulled.countsSeen.push_back(source.frameCount());
     return pulled;
@@ -325,6 +328,32 @@ TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
         EXPECT_EQ(pulled.countsSeen, c.counts) << c.name;
         EXPECT_EQ(source->inputError(), "") << c.name;
     }
+}
+
+// A frame handed out is not followed by a read: the stream is read again
+// only once that frame is written (ReadAhead), or the next is asked for, so
+// that a frame that has arrived reaches OUTPUT before the wait for more.
+TEST(StreamFrames, TheNextFrameIsReadOnlyAfterTheLastIsWritten) {
+    const std::string bytes = StreamOfFrames(2);
+    TempStream stream(bytes);
+    std::string error;
+    std::unique_ptr<StreamFrames> source = StreamFrames::Open(stream.get(), -1, -1, error);
+    ASSERT_NE(source, nullptr) << error;
+    const int64_t afterFirst = std::ftell(stream.get());
+    ASSERT_NE(source->Frame(0), nullptr);
+    EXPECT_EQ(std::ftell(stream.get()), afterFirst) << "handing out frame 0 read frame 1";
+    EXPECT_EQ(source->frameCount(), 2) << "another may follow";
+    source->ReadAhead();
+    EXPECT_EQ(std::ftell(stream.get()), static_cast<long>(bytes.size()));
+    source->ReadAhead();
+    ASSERT_NE(source->Frame(1), nullptr);
+    source->ReadAhead();
+    EXPECT_EQ(source->frameCount(), 2);
+    // Unasked, the next frame is read when it is fetched: the same frames.
+    TempStream again(StreamOfFrames(3));
+    std::unique_ptr<StreamFrames> unasked = StreamFrames::Open(again.get(), -1, -1, error);
+    ASSERT_NE(unasked, nullptr) << error;
+    EXPECT_EQ(PullAll(*unasked, false).frames, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {

@@ -1245,25 +1245,30 @@ class Interrupts(HostTestCase):
     """Ctrl-C before, during and in a stalled export."""
 
     def test_ctrl_c_while_waiting_for_input_keeps_the_whole_frames(self):
-        # Three frames come, then the input stalls: frames 0 and 1 are
-        # written, and zarvo-host waits for the frame after 2.
+        # Frames come, then the input stalls, part of the next one sent or
+        # not: every frame that has arrived is on OUTPUT while zarvo-host
+        # waits for more, and one Ctrl-C keeps them.
         frame = len(b"FRAME\n") + 2 * 320 * 240
         header = len(self.six) - 6 * frame
         args = ["--input", "-", self.output]
-        with Captured() as captured:
-            process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
-            self.addCleanup(process.stdin.close)
-            process.stdin.write(self.six[:header + 3 * frame])
-            process.stdin.flush()
-            poll_until(lambda: os.path.exists(self.output) and os.path.getsize(self.output) >= 2 * self.frame_bytes,
-                       TIMEOUT, "two frames written")
-            process.send_signal(signal.SIGINT)
-            # One Ctrl-C ends it, with the input still open.
-            self.assertEqual(wait_for(process, args, timeout=10), 130)
-            stderr = captured.read(captured.err).decode()
-        self.assertEqual(os.path.getsize(self.output), 2 * self.frame_bytes)
-        self.assertIn("interrupted: 2 frames", stderr)
-        self.assertNotIn("waiting for the current write", stderr)
+        for whole, part in ((1, 0), (2, frame // 2), (3, 0)):
+            with self.subTest(frames=whole, part=part), Captured() as captured:
+                if os.path.exists(self.output):
+                    os.remove(self.output)
+                process = start_host(*args, stdin=subprocess.PIPE, stdout=captured.out, stderr=captured.err)
+                self.addCleanup(process.stdin.close)
+                process.stdin.write(self.six[:header + whole * frame + part])
+                process.stdin.flush()
+                poll_until(lambda: os.path.exists(self.output) and
+                           os.path.getsize(self.output) >= whole * self.frame_bytes,
+                           TIMEOUT, f"{whole} frames written")
+                process.send_signal(signal.SIGINT)
+                # One Ctrl-C ends it, with the input still open.
+                self.assertEqual(wait_for(process, args, timeout=10), 130)
+                stderr = captured.read(captured.err).decode()
+                self.assertEqual(os.path.getsize(self.output), whole * self.frame_bytes)
+                self.assertIn(f"interrupted: {whole} frames", stderr)
+                self.assertNotIn("waiting for the current write", stderr)
 
     def test_ctrl_c_stops_the_plugin_through_abort_requested(self):
         # The plug-in writes into a pipe that is read slowly, so that it is

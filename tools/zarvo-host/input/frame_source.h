@@ -25,6 +25,11 @@ public:
     // padding). False when there is no such frame.
     virtual bool FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes);
 
+    // Where the source reads one frame ahead to know whether another
+    // follows: reads it now. Called once a frame is written, so that what
+    // has arrived reaches OUTPUT before the wait for more.
+    virtual void ReadAhead() {}
+
     // The frame count known before the export, or -1 (a stream).
     virtual int32_t knownTotal() const { return -1; }
     // How far through its input the source is, 0..1; < 0 when not known.

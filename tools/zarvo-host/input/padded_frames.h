@@ -24,6 +24,7 @@ public:
 
     int32_t frameCount() const override { return inner_->frameCount(); }
     const uint8_t* Frame(int32_t index) override;
+    void ReadAhead() override { inner_->ReadAhead(); }
     int32_t knownTotal() const override { return inner_->knownTotal(); }
     double inputFraction() const override { return inner_->inputFraction(); }
     const std::string& inputError() const override { return inner_->inputError(); }

@@ -18,6 +18,7 @@ std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamByt
     const int64_t headerBytes = reader.bytesRead();
     std::unique_ptr<StreamFrames> frames(new StreamFrames(std::move(reader), streamBytes, limit));
     frames->headerBytes_ = headerBytes;
+    frames->readPending_ = true;
     frames->ReadAhead();
     if (!frames->error_.empty()) {
         error = frames->error_;
@@ -27,17 +28,20 @@ std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamByt
 }
 
 void StreamFrames::ReadAhead() {
-    haveNext_ = false;
-    if (reader_.framesRead() >= limit_) return;
-    haveNext_ = reader_.ReadFrame(error_) == Y4mReader::Frame;
+    if (!readPending_) return;
+    readPending_ = false;
+    haveNext_ = reader_.framesRead() < limit_ && reader_.ReadFrame(error_) == Y4mReader::Frame;
 }
 
 bool StreamFrames::FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) {
     // A stream can only be read in order, which is how exports ask.
-    if (index != handedOut_ || !haveNext_) return false;
+    if (index != handedOut_) return false;
+    ReadAhead();
+    if (!haveNext_) return false;
     reader_.Pack(yuy2, rowBytes);
     ++handedOut_;
-    ReadAhead();
+    haveNext_ = false;
+    readPending_ = true;
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The frames of a YUV4MPEG2 stream, read in order and one ahead: frameCount
 // is the number handed out so far, plus one while another frame follows, so
 // that the plug-in stops after the last frame without being told a length
-// that a stream does not have.
+// that a stream does not have. The next frame is read at ReadAhead, once the
+// last one is written, or else when it is asked for.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_SOURCE_H
 #define ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_SOURCE_H
 
@@ -23,10 +24,13 @@ public:
     static std::unique_ptr<StreamFrames> Open(FILE* stream, int64_t streamBytes, int32_t limit, std::string& error,
                                               const std::string& head = "");
 
-    int32_t frameCount() const override { return handedOut_ + (haveNext_ ? 1 : 0); }
+    // Until the frame after the last one handed out is read, one more may
+    // follow.
+    int32_t frameCount() const override { return handedOut_ + (haveNext_ || readPending_ ? 1 : 0); }
     // Only the next index in order; an earlier frame is gone.
     const uint8_t* Frame(int32_t index) override;
     bool FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) override;
+    void ReadAhead() override;
     int32_t knownTotal() const override;
     double inputFraction() const override;
     const std::string& inputError() const override { return error_; }
@@ -35,14 +39,13 @@ public:
 
 private:
     StreamFrames(Y4mReader reader, int64_t streamBytes, int32_t limit);
-    void ReadAhead();
-
     Y4mReader reader_;
     int64_t streamBytes_;
     int64_t headerBytes_ = 0;
     int32_t limit_;
     std::vector<uint8_t> frame_;
     bool haveNext_ = false;
+    bool readPending_ = false;  // a frame was handed out since the last read
     int32_t handedOut_ = 0;
     std::string error_;
 };

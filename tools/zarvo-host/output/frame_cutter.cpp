@@ -47,6 +47,7 @@ bool FrameCutter::TakeWhole(const uint8_t* data, size_t bytes) {
         const size_t part = std::min(bytes, planeBytes_ - inFrame_);
         if (!writer_->FrameBytes(data, part, *this)) return false;
         inFrame_ = (inFrame_ + part) % planeBytes_;
+        if (inFrame_ == 0) ++framesTaken_;
         data += part;
         bytes -= part;
     }
@@ -76,7 +77,12 @@ bool FrameCutter::TakeCropped(const uint8_t* data, size_t bytes) {
 }
 
 bool FrameCutter::EmitCropped(const uint8_t* plane) {
-    if (!writer_->BeginFrame(*this)) return false;
+    if (!writer_->BeginFrame(*this) || !EmitCroppedBytes(plane)) return false;
+    ++framesTaken_;
+    return true;
+}
+
+bool FrameCutter::EmitCroppedBytes(const uint8_t* plane) {
     const int32_t width = shape_.stream.width, height = shape_.stream.height;
     if (width != shape_.planeWidth) {
         Crop(plane);

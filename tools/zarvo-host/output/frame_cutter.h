@@ -38,6 +38,8 @@ public:
     // OUTPUT's frame bytes the sink took, without headers and frame lines:
     // whole frames times their size, and what there is of the next.
     int64_t frameBytesWritten() const { return frameBytesWritten_; }
+    // The plug-in's frames taken whole and written.
+    int64_t framesTaken() const { return framesTaken_; }
 
 private:
     bool Bytes(const uint8_t* data, size_t bytes) override;
@@ -45,6 +47,7 @@ private:
     bool TakeWhole(const uint8_t* data, size_t bytes);
     bool TakeCropped(const uint8_t* data, size_t bytes);
     bool EmitCropped(const uint8_t* plane);
+    bool EmitCroppedBytes(const uint8_t* plane);
     void Crop(const uint8_t* plane);
 
     OutputShape shape_;
@@ -56,6 +59,7 @@ private:
     std::vector<uint8_t> plane_;  // the plug-in's frame, when cropping
     std::vector<uint8_t> cropped_;
     int64_t frameBytesWritten_ = 0;
+    int64_t framesTaken_ = 0;
     bool failed_ = false;
 };
 

@@ -59,7 +59,8 @@ ProgressMeter::Mode ProgressModeFor(const ExportJob& job) {
 ExportSession::ExportSession(ExportJob& job)
     : job_(job),
       phase_([this] { return Report(); }, StandardErrorLines(), &QuitNow),
-      output_(job.output.ansi, job.output.fifoPath, job.shape, phase_, [this] { OutputOpened(); }),
+      output_(job.output.ansi, job.output.fifoPath, job.shape, phase_,
+              {[this] { OutputOpened(); }, [this] { FrameWritten(); }}),
       boxes_(StandardErrorLines()),
       meter_(StandardErrorLines(), ProgressModeFor(job), job.source->knownTotal(), job.columns) {}
 
@@ -117,6 +118,16 @@ void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
 void ExportSession::OutputOpened() {
     if (job_.options.output != "-" || job_.shape.writer->describesItself) return;
     StandardErrorLines().Line(job_.shape.writer->readBack(job_.shape.stream, "-"));
+}
+
+void ExportSession::FrameWritten() {
+    FrameSource& source = *job_.source;
+    const int64_t start = Ticks();
+    if (source.waitsOnInput()) phase_.BeginWait();
+    source.ReadAhead();
+    if (source.waitsOnInput()) phase_.EndWait();
+    request_.frameCount = source.frameCount();
+    ticksInHost_ += Ticks() - start;
 }
 
 bool ExportSession::Run(std::string& error) {

@@ -44,6 +44,9 @@ private:
     // OUTPUT is open: a reader of standard output is told what the bytes
     // do not say.
     void OutputOpened();
+    // A frame is on OUTPUT: the next is read now, and the plug-in told
+    // whether it follows.
+    void FrameWritten();
     static LONG WINAPI OnUnhandledFault(EXCEPTION_POINTERS* fault);
     static int32_t ZARVO_CDECL AbortRequested();
     static int32_t ZARVO_CDECL ReportProgress(int32_t current, int32_t total);

@@ -30,12 +30,12 @@ constexpr DWORD kWritePiece = 1u << 13;
 PluginOutput* volatile PluginOutput::watched_ = nullptr;
 
 PluginOutput::PluginOutput(const std::string& outputPath, const std::string& fifoPath, const OutputShape& shape,
-                           ExportPhase& phase, std::function<void()> opened)
+                           ExportPhase& phase, Events events)
     : outputPath_(outputPath),
       fifoPath_(fifoPath),
       frames_(shape, [this](const uint8_t* data, size_t bytes) { return WriteAll(data, bytes); }),
       phase_(phase),
-      opened_(std::move(opened)) {}
+      events_(std::move(events)) {}
 
 FILE* __cdecl PluginOutput::RedirectedFopen(const char* path, const char* mode) { return watched_->Open(path, mode); }
 
@@ -105,7 +105,7 @@ FILE* PluginOutput::Open(const char* path, const char* mode) {
     stream_ = stream;
     handle_ = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     state_.opened = true;
-    if (opened_) opened_();
+    if (events_.opened) events_.opened();
     // A header that cannot be written shows as the first write's failure.
     phase_.BeginWrite();
     frames_.Start();
@@ -133,10 +133,12 @@ size_t PluginOutput::WriteAll(const uint8_t* data, size_t bytes) {
 size_t PluginOutput::Write(const void* data, size_t size, size_t count, FILE* stream) {
     if (stream == nullptr || stream != stream_ || size == 0) return fwrite_(data, size, count, stream);
     if (count > SIZE_MAX / size) return 0;
+    const int64_t framesBefore = frames_.framesTaken();
     phase_.BeginWrite();
     const bool wrote = frames_.Take(static_cast<const uint8_t*>(data), size * count);
     phase_.EndWrite();
     state_.bytesWritten = frames_.frameBytesWritten();
+    if (wrote && frames_.framesTaken() > framesBefore && events_.frameWritten) events_.frameWritten();
     // fwrite's count: every item, or none once OUTPUT has failed.
     return wrote ? count : 0;
 }

@@ -29,11 +29,17 @@ struct PluginOutputState {
 
 class PluginOutput {
 public:
+    // What the export hears of its output: `opened` once OUTPUT is open,
+    // before the first frame; `frameWritten` after each write that ended a
+    // whole frame.
+    struct Events {
+        std::function<void()> opened;
+        std::function<void()> frameWritten;
+    };
     // `outputPath`: the ANSI path the plug-in is given; `fifoPath`: OUTPUT's
-    // Unix name when it is a FIFO, else "". `opened` runs once OUTPUT is
-    // open, before the first frame.
+    // Unix name when it is a FIFO, else "".
     PluginOutput(const std::string& outputPath, const std::string& fifoPath, const OutputShape& shape,
-                 ExportPhase& phase, std::function<void()> opened);
+                 ExportPhase& phase, Events events);
 
     // Redirects `plugin`'s fopen, fwrite and fclose; Restore puts them
     // back. False, with the reason, when they cannot be redirected.
@@ -62,7 +68,7 @@ private:
     std::string outputPath_, fifoPath_;
     FrameCutter frames_;  // what OUTPUT gets of the plug-in's bytes
     ExportPhase& phase_;
-    std::function<void()> opened_;
+    Events events_;
     HMODULE plugin_ = nullptr;
     FopenCall fopen_ = nullptr;  // what the plug-in called before
     FwriteCall fwrite_ = nullptr;
