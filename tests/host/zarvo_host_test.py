@@ -465,6 +465,15 @@ class ZarvoHost(HostTestCase):
                 terminal = Terminal(columns=160)
                 self.assertEqual(terminal.run("--size", "1920x1080", "--frames", "1", "NUL", env=env), 1)
                 self.assertIn(CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります", terminal.text())
+                self.assertNotIn("note:", terminal.text())
+        # A locale that is not UTF-8: Wine's console shows '?', and says why
+        # in words it can show, once.
+        env = dict(ENV, LC_ALL="C")
+        terminal = Terminal(columns=200)
+        self.assertEqual(terminal.run("--size", "1920x1080", "--frames", "1", "NUL", env=env), 1)
+        text = terminal.text()
+        self.assertEqual(text.count("note: the terminal's locale (C) is not UTF-8, so Wine's console shows Japanese "
+                                    "as '?'; run with LC_ALL=C.UTF-8"), 1, text)
 
     def test_raw_frames_are_not_written_onto_a_terminal(self):
         terminal = Terminal()
@@ -691,6 +700,27 @@ class ZarvoHost(HostTestCase):
         result = run_host("--plugin", NULL_PLUGIN, "--version")
         self.assertNotIn("converter", result.stdout.decode())
         self.assertIn("converter: MMX block routine", run_host("--about").stdout.decode())
+
+    def test_memory_that_runs_out_names_the_frame(self):
+        # The pattern's own frame, or the one --pad pads it into.
+        self.assert_fails(run_host("--size", "30000x30000", "--frames", "1", "NUL"), 1,
+                          "not enough memory for a 30000x30000 frame (1800000000 bytes)")
+        self.assert_fails(run_host("--pad", "--size", "16382x16382", "--frames", "1", "NUL"), 1,
+                          "not enough memory for a 16384x16384 frame (536870912 bytes) to pad 16382x16382 into")
+
+    def test_a_closed_reader_of_standard_output_is_named(self):
+        # Its read end closed before a byte is written: every write fails.
+        for args in (["--version"], ["--help"], ["--about"], ["--size", "16x16", "--frames", "1", "-"]):
+            with self.subTest(args=args):
+                read, write = os.pipe()
+                os.close(read)
+                try:
+                    result = run_host(*args, stdout=os.fdopen(write, "wb", closefd=False))
+                finally:
+                    os.close(write)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("standard output was closed by its reader", result.stderr.decode())
+                self.assertNotIn("Invalid argument", result.stderr.decode())
 
     def test_sizes_too_large_for_the_process(self):
         for size in ("65536x65536", "46352x46352", "32768x32768"):

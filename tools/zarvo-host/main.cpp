@@ -21,6 +21,7 @@
 #include "tools/zarvo-host/win32/console_text.h"
 #include "tools/zarvo-host/win32/interrupt.h"
 #include "tools/zarvo-host/win32/wide_text.h"
+#include "tools/zarvo-host/win32/windows_errors.h"
 
 namespace {
 
@@ -47,8 +48,13 @@ std::string AboutText(const LoadedPlugin& plugin) {
 // What --help, --about and --version printed must have reached standard
 // output: a full disk or a closed reader is a failure, not silence.
 int FinishStandardOutput() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitExported;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && StandardOutputText().failure() == 0) return kExitExported;
     const int error = errno;
+    switch (WriteFailureOf(StandardOutputText().failure())) {
+    case WriteFailure::ReaderGone: return Fail({"standard output was closed by its reader", kExitFailure});
+    case WriteFailure::DiskFull: return Fail({"cannot write standard output: disk full", kExitFailure});
+    default: break;
+    }
     return Fail({std::string("cannot write standard output: ") + (error == ENOSPC ? "disk full" : std::strerror(error)),
                  kExitFailure});
 }

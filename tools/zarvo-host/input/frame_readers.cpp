@@ -59,11 +59,12 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* s
 
 std::unique_ptr<FrameSource> PadForPlugin(std::unique_ptr<FrameSource> source, std::string& error) {
     if (source->width() % 16 == 0 && source->height() % 16 == 0) return source;
-    const int32_t width = PaddedSide(source->width()), height = PaddedSide(source->height());
+    const int32_t width = source->width(), height = source->height();
     try {
         return std::make_unique<PaddedFrames>(std::move(source));
     } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
-        error = NoMemoryForFrame(width, height);
+        error = NoMemoryForFrame(PaddedSide(width), PaddedSide(height)) + " to pad " + std::to_string(width) + "x" +
+                std::to_string(height) + " into";
         return nullptr;
     }
 }

@@ -154,15 +154,3 @@ int PluginOutput::Close(FILE* stream) {
     const int closed = fclose_(stream);
     return ended ? closed : EOF;
 }
-
-WriteFailure WriteFailureOf(DWORD error) {
-    switch (error) {
-    case ERROR_SUCCESS: return WriteFailure::None;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return WriteFailure::DiskFull;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED: return WriteFailure::ReaderGone;
-    default: return WriteFailure::Other;
-    }
-}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/zarvo-host/cli/export_report.h"
+#include "tools/zarvo-host/win32/windows_errors.h"
 #include "tools/zarvo-host/output/frame_cutter.h"
 #include "tools/zarvo-host/session/export_phase.h"
 
@@ -77,8 +78,5 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     PluginOutputState state_;
 };
-
-// What a write error means for the report.
-WriteFailure WriteFailureOf(DWORD error);
 
 #endif

@@ -3,6 +3,8 @@
 #ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_CONSOLE_TEXT_H
 #define ZARVO_TOOLS_ZARVO_HOST_WIN32_CONSOLE_TEXT_H
 
+#include <windows.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,11 +16,20 @@ public:
     explicit ConsoleTextSink(FILE* stream) : stream_(stream) {}
     void Write(const std::string& utf8) override;
 
+    // The system's error of the first write that failed; 0 while none has.
+    DWORD failure() const { return failure_; }
+
 private:
+    // Under Wine, a console in a locale that is not UTF-8 shows what its
+    // character set lacks as '?': said once, in words it can show.
+    void NoteUnshownText(const std::string& utf8);
+
     FILE* stream_;
+    DWORD failure_ = 0;
+    bool noted_ = false;
 };
 
 // Standard output's writer, for --help, --about and --version.
-TextSink& StandardOutputText();
+ConsoleTextSink& StandardOutputText();
 
 #endif

@@ -26,3 +26,15 @@ std::string ExplainWindowsError(DWORD error) {
     const std::string number = "Windows error " + std::to_string(error);
     return words.empty() ? number : Utf8FromWide(words) + " (" + number + ")";
 }
+
+WriteFailure WriteFailureOf(DWORD error) {
+    switch (error) {
+    case ERROR_SUCCESS: return WriteFailure::None;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return WriteFailure::DiskFull;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return WriteFailure::ReaderGone;
+    default: return WriteFailure::Other;
+    }
+}
