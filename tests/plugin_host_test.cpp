@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -437,47 +438,83 @@ TEST_F(PluginHost, ReleasedModuleFitsItsSizeBudget) {
     EXPECT_LE(size, kReleasedSizeBudget);
 }
 
-std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* key) {
-    std::wstring path = std::wstring(L"\\StringFileInfo\\041104b0\\") + key;
-    void* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || value == nullptr) return L"<missing>";
-    return static_cast<const wchar_t*>(value);
-}
+// A file's version record, read as the Properties page reads it: the fixed
+// part, then the strings of the block its Translation names.
+struct VersionRecord {
+    bool read = false;
+    VS_FIXEDFILEINFO fixed{};
+    WORD language = 0, codePage = 0;
+    std::vector<uint8_t> info;
+    std::wstring String(const wchar_t* key) const {
+        wchar_t block[64];
+        std::swprintf(block, 64, L"\\StringFileInfo\\%04x%04x\\", language, codePage);
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring path = block + std::wstring(key);
+        if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || value == nullptr) return L"<missing>";
+        return static_cast<const wchar_t*>(value);
+    }
+};
 
-TEST_F(PluginHost, CarriesItsVersionRecord) {
-    const char* path = std::getenv("ZARVO_PLUGIN");
+VersionRecord ReadVersionRecord(const char* path) {
+    VersionRecord record;
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-    ASSERT_GT(size, 0u);
-    std::vector<uint8_t> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
-
+    if (size == 0) return record;
+    record.info.resize(size);
+    if (!GetFileVersionInfoA(path, 0, size, record.info.data())) return record;
     VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00000001u);  // 0.1
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);  // .0.0
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00000001u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000000u);
-    EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
-    EXPECT_EQ(fixed->dwFileFlags, 0u);
-    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
-    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
-
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
-                               reinterpret_cast<void**>(&translation), &length));
-    ASSERT_EQ(length, 4u);
-    EXPECT_EQ(translation[0], 0x0411);
-    EXPECT_EQ(translation[1], 1200);
+    UINT length = 0, translationLength = 0;
+    if (!VerQueryValueA(record.info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+        !VerQueryValueA(record.info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                        &translationLength) ||
+        translationLength < 4) {
+        return record;
+    }
+    record.fixed = *fixed;
+    record.language = translation[0];
+    record.codePage = translation[1];
+    record.read = true;
+    return record;
+}
 
-    EXPECT_EQ(VersionString(info, L"CompanyName"), L"Trelvik");
-    EXPECT_EQ(VersionString(info, L"FileDescription"), L"zarvo 出力");
-    EXPECT_EQ(VersionString(info, L"FileVersion"), L"0.1.0.0");
-    EXPECT_EQ(VersionString(info, L"OriginalFilename"), L"zarvo.auo");
-    EXPECT_EQ(VersionString(info, L"ProductVersion"), L"0.1.0");
+// Both programs, as Windows shows them: the module and zarvo-host.exe.
+TEST_F(PluginHost, EachProgramCarriesAVersionRecordWindowsReads) {
+    const struct {
+        const char* variable;
+        DWORD fileType;
+        const wchar_t* description;
+        const wchar_t* originalName;
+    } programs[] = {
+        {"ZARVO_PLUGIN", VFT_DLL, L"zarvo 出力", L"zarvo.auo"},
+        {"ZARVO_HOST", VFT_APP, L"zarvo-host: zarvo 出力のコマンドライン書き出し (command-line exports through zarvo.auo)",
+         L"zarvo-host.exe"},
+    };
+    for (const auto& program : programs) {
+        const char* path = std::getenv(program.variable);
+        ASSERT_NE(path, nullptr) << program.variable;
+        const VersionRecord record = ReadVersionRecord(path);
+        ASSERT_TRUE(record.read) << path;
+        const VS_FIXEDFILEINFO& fixed = record.fixed;
+        EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu) << path;
+        EXPECT_EQ(fixed.dwFileVersionMS, 0x00000001u) << path;  // 0.1
+        EXPECT_EQ(fixed.dwFileVersionLS, 0x00000000u) << path;  // .0.0
+        EXPECT_EQ(fixed.dwProductVersionMS, 0x00000001u) << path;
+        EXPECT_EQ(fixed.dwProductVersionLS, 0x00000000u) << path;
+        EXPECT_EQ(fixed.dwFileFlagsMask, 0x3Fu) << path;
+        EXPECT_EQ(fixed.dwFileFlags, 0u) << path;
+        EXPECT_EQ(fixed.dwFileOS, static_cast<DWORD>(VOS__WINDOWS32)) << path;
+        EXPECT_EQ(fixed.dwFileType, program.fileType) << path;
+        // Japanese, in Unicode.
+        EXPECT_EQ(record.language, 0x0411) << path;
+        EXPECT_EQ(record.codePage, 1200) << path;
+        EXPECT_EQ(record.String(L"CompanyName"), L"Trelvik") << path;
+        EXPECT_EQ(record.String(L"FileDescription"), program.description) << path;
+        EXPECT_EQ(record.String(L"FileVersion"), L"0.1.0.0") << path;
+        EXPECT_EQ(record.String(L"OriginalFilename"), program.originalName) << path;
+        EXPECT_EQ(record.String(L"ProductVersion"), L"0.1.0") << path;
+    }
 }
 
 // ---- The table ----
