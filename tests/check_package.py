@@ -91,7 +91,9 @@ check(b"\n" not in raw.replace(b"\r\n", b""), "readme.txt has a line end that is
 text = raw.decode("utf-8-sig")
 lines = text.split("\r\n")
 print("\n".join(lines[:6]))
-check(f"zarvo {version}" in text and "@PROJECT_VERSION@" not in text, "readme.txt does not give the version")
+check(lines[0].startswith(f"zarvo {version} — "), f"readme.txt's title does not give the version: {lines[0]!r}")
+check(f"zarvo {version}。" in text and f"zarvo {version}. The licence" in text and "@PROJECT_VERSION@" not in text,
+      "readme.txt's version section does not give the version in both languages")
 check(text.index("インストール") < text.index("Installing"), "readme.txt is not Japanese first")
 bare = re.sub(r"\s", "", text)
 for step in readme_steps(os.path.join(source, "README.md")):
