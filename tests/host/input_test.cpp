@@ -221,6 +221,29 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
 
 // Bars repaint only what moved: a frame drawn over earlier ones must come
 // out as the same frame drawn by a fresh pattern.
+// The 75% colour bars of 8-bit BT.601 video, left to right, over the top
+// three quarters; black below, where the white box moves.
+TEST(TestPattern, BarsAreTheColoursTheyAreNamedFor) {
+    const struct {
+        const char* name;
+        uint8_t y, cb, cr;
+    } bars[] = {{"white", 180, 128, 128}, {"yellow", 162, 44, 142}, {"cyan", 131, 156, 44}, {"green", 112, 72, 58},
+                {"magenta", 84, 184, 198}, {"red", 65, 100, 212}, {"blue", 35, 212, 114}};
+    const int32_t w = 700, h = 480;
+    TestPattern pattern("bars", w, h);
+    const uint8_t* frame = pattern.Frame(25);  // the box mid-way, the number top left
+    auto pixel = [&](int32_t x, int32_t y) { return frame + 2 * (static_cast<ptrdiff_t>(y) * w + (x & ~1)); };
+    for (int i = 0; i < 7; ++i) {
+        const uint8_t* p = pixel(100 * i + 50, h / 2);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{bars[i].y, bars[i].cb, bars[i].y, bars[i].cr}))
+            << bars[i].name;
+    }
+    const uint8_t* black = pixel(10, h - 4);
+    EXPECT_EQ((std::vector<int>{black[0], black[1], black[2], black[3]}), (std::vector<int>{16, 128, 16, 128}));
+    const uint8_t* box = pixel(w / 2, h * 7 / 8);
+    EXPECT_EQ((std::vector<int>{box[0], box[1], box[2], box[3]}), (std::vector<int>{235, 128, 235, 128}));
+}
+
 TEST(TestPattern, FramesAreTheSameWhateverCameBefore) {
     const int32_t w = 96, h = 64;
     const size_t bytes = 2 * w * h;
