@@ -459,12 +459,17 @@ class ZarvoHost(HostTestCase):
             env = {k: v for k, v in ENV.items() if k not in ("LC_ALL", "LC_CTYPE")}
             env["LANG"] = lang
             with self.subTest(lang=lang):
+                # Each line whole, and nothing after it.
                 terminal = Terminal(columns=160)
                 self.assertEqual(terminal.run("--about", env=env), 0)
-                self.assertIn("name:        zarvo 出力\n", terminal.text())
+                lines = terminal.text().splitlines()
+                self.assertEqual(lines[0], "name:        zarvo 出力")
+                self.assertEqual(lines[2], "about:       zarvo 出力 ver. 0.1.0 by Trelvik")
                 terminal = Terminal(columns=160)
                 self.assertEqual(terminal.run("--size", "1920x1080", "--frames", "1", "NUL", env=env), 1)
-                self.assertIn(CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります", terminal.text())
+                lines = terminal.text().splitlines()
+                self.assertEqual(lines[0], CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります")
+                self.assertTrue(lines[1].startswith("failed: 0 frames"), lines)
                 self.assertNotIn("note:", terminal.text())
         # A locale that is not UTF-8: Wine's console shows '?', and says why
         # in words it can show, once.
