@@ -485,6 +485,11 @@ class ZarvoHost(HostTestCase):
         self.assertEqual(terminal.run("--size", "16x16", "--frames", "2", "-"), 2)
         # The refusal, and nothing else on the screen.
         self.assertRegex(terminal.text().replace("\n", ""), r"^zarvo-host: standard output is a terminal; .*\(\| \.\.\.\)$")
+        # OUTPUT named after the terminal itself, by its own name.
+        terminal = Terminal(columns=200)
+        name = os.ttyname(terminal.follower)
+        self.assertEqual(terminal.run("--size", "16x16", "--frames", "2", name), 2)
+        self.assertEqual(terminal.text(), "zarvo-host: OUTPUT " + name + " is a terminal; raw frames are no text to show")
 
     # ---- what goes wrong ----
 
