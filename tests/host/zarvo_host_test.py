@@ -1106,7 +1106,9 @@ class EncoderPipelines(HostTestCase):
                 args = ["--input", self.clip, "--pad", "--quiet"] + (["--y4m", "-"] if output == "-" else [work(output)])
                 result = run_host(*args)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertIn(b"exported", result.stderr)
+                # The count is of OUTPUT's frames, not of the padded ones.
+                self.assertRegex(result.stderr.decode(), r"exported [^\n]*: 4 frames in ")
+                self.assertNotIn(b"ends inside", result.stderr)
                 if output == "-":
                     self.assertNotIn(b"yuv420p", result.stderr, "no size line before YUV4MPEG2's own header")
                 else:
@@ -1120,6 +1122,12 @@ class EncoderPipelines(HostTestCase):
         info = self.probe(work("padded.y4m"))
         self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
                          ("1920", "1080", "30000/1001", "4"))
+        # Raw, from the pattern, with --frames: 3 whole frames of 1920x1080.
+        result = run_host("--size", "1920x1080", "--frames", "3", "--pad", "--quiet", work("padded.zarvo"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertRegex(result.stderr.decode(), r"^exported [^\n]*padded\.zarvo: 3 frames in ")
+        self.assertNotIn(b"ends inside", result.stderr)
+        self.assertEqual(os.path.getsize(work("padded.zarvo")), 3 * 1920 * 1080 * 3 // 2)
 
     def test_a_420_clip_comes_out_as_its_own_planes(self):
         # Each chroma row handed for both rows of its pair: the plug-in's
