@@ -1,6 +1,5 @@
 #include "tools/zarvo-host/cli/host_options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,11 +7,11 @@
 
 namespace {
 
+// Decimal digits only: no sign, space or other spelling a count may hide in.
 bool ParseCount(const std::string& text, int32_t& value) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v < 0 || v > INT32_MAX) return false;
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long v = std::stoll(text);
+    if (v > INT32_MAX) return false;
     value = static_cast<int32_t>(v);
     return true;
 }
