@@ -15,6 +15,7 @@
 #include "tools/zarvo-host/session/error_boxes.h"
 #include "tools/zarvo-host/session/export_phase.h"
 #include "tools/zarvo-host/session/plugin_output.h"
+#include "tools/zarvo-host/win32/windows_errors.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST_F(ExportPhaseAlone, AFaultIsTheExportsOnlyWhileItRunsAndOnce) {
     phase.Begin();
     EXPECT_TRUE(phase.TakeForFault());
     EXPECT_FALSE(phase.TakeForFault()) << "a second fault is not the one that ends the program";
+}
+
+// What each write error means for the report: a full disk, a reader gone.
+TEST(WriteFailures, EachSystemErrorMeansWhatTheReportSays) {
+    const std::pair<DWORD, WriteFailure> cases[] = {
+        {ERROR_SUCCESS, WriteFailure::None},           {ERROR_DISK_FULL, WriteFailure::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, WriteFailure::DiskFull}, {ERROR_BROKEN_PIPE, WriteFailure::ReaderGone},
+        {ERROR_NO_DATA, WriteFailure::ReaderGone},     {ERROR_PIPE_NOT_CONNECTED, WriteFailure::ReaderGone},
+        {ERROR_ACCESS_DENIED, WriteFailure::Other},    {ERROR_WRITE_FAULT, WriteFailure::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WriteFailureOf(c.first), c.second) << c.first;
 }
 
 // Without a desktop or --gui-errors, the box is a line: caption and text in

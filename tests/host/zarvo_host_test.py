@@ -386,6 +386,12 @@ class ZarvoHost(HostTestCase):
                                                  r"720x480 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p "
                                                  r"-s 720x480 -r 25/1 -i .*\.zarvo\)\n$")
 
+    def test_no_frames_is_a_count_too(self):
+        result = run_host("--frames", "0", self.output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stderr.decode().startswith("exported " + self.output + ": 0 frames in "))
+        self.assertEqual(os.path.getsize(self.output), 0)
+
     def test_noise_pattern_at_a_chosen_size(self):
         result = run_host("--pattern", "noise", "--size", "64x32", "--frames", "5", "--quiet",
                           self.output)
@@ -1181,6 +1187,7 @@ class EncoderPipelines(HostTestCase):
             (b" It A10:11 ", "It A10:11", "note: the input is interlaced (It) 4:2:2: zarvo.auo averages the chroma"),
             # Mixed frames: readers refuse Im, so OUTPUT says unknown.
             (b" Im A1:1 ", "I? A1:1", "note: the input mixes progressive and interlaced frames (Im)"),
+            (b" Ib A1:1 ", "Ib A1:1", "note: the input is interlaced (Ib) 4:2:2: zarvo.auo averages the chroma"),
             (b" Ip A0:0 ", "Ip A0:0", None),
             (b" I? ", "I? A0:0", None),
         ]
@@ -1211,8 +1218,28 @@ class EncoderPipelines(HostTestCase):
         self.readable(result.stdout)
 
     def test_pad_refuses_odd_sizes(self):
-        self.assert_fails(run_host("--pad", "--size", "1919x1080", "--frames", "1", "NUL"), 2,
-                          "--pad: 1919x1080 cannot be padded: 4:2:0 needs an even width and height")
+        for size in ("1919x1080", "1920x1081", "17x17"):
+            with self.subTest(size=size):
+                self.assert_fails(run_host("--pad", "--size", size, "--frames", "1", "NUL"), 2,
+                                  f"--pad: {size} cannot be padded: 4:2:0 needs an even width and height")
+
+    def test_timing_says_how_much_went_to_reading_frames(self):
+        # Frames made in real time: the export waits on its input most of
+        # the time, and says so; the converter is named beside it.
+        ffmpeg_live = subprocess.Popen(["ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                        "testsrc2=size=320x240:rate=25", "-frames:v", "12", "-pix_fmt", "yuv420p",
+                                        "-f", "yuv4mpegpipe", "-"], stdout=subprocess.PIPE)
+        self.addCleanup(ffmpeg_live.wait)
+        result = run_host("--input", "-", "--timing", "--quiet", "NUL", stdin=ffmpeg_live.stdout)
+        ffmpeg_live.stdout.close()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stderr.decode().splitlines()
+        self.assertTrue(lines[0].startswith("exported NUL: 12 frames"), lines)
+        share = re.fullmatch(r"time outside the plug-in: ([0-9.]+) % \(drawing or reading frames\)", lines[1])
+        self.assertTrue(share, lines)
+        self.assertGreater(float(share.group(1)), 50.0)
+        self.assertLessEqual(float(share.group(1)), 100.0)
+        self.assertEqual(lines[2], "converter: MMX block routine")
 
     def test_progress_lines_into_a_log(self):
         args = ["--size", "1920x1088", "--frames", "3000", "NUL"]

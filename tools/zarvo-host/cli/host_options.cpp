@@ -10,7 +10,8 @@ namespace {
 // Decimal digits only: no sign, space or other spelling a count may hide in.
 bool ParseCount(const std::string& text, int32_t& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    const long long v = std::stoll(text);
+    int64_t v = 0;
+    for (char c : text) v = v * 10 + (c - '0');
     if (v > INT32_MAX) return false;
     value = static_cast<int32_t>(v);
     return true;
