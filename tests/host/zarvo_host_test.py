@@ -1397,17 +1397,21 @@ class Interrupts(HostTestCase):
             self.assertEqual(wait_for(process, args, timeout=10), 130)
 
     def test_ctrl_c_that_ends_the_reader_too_is_an_interrupt(self):
-        # Ctrl-C at a terminal reaches every program of the pipeline: the
-        # reader goes at the same moment, and the write that fails for it
-        # must not turn the interrupt into a failure, nor add a summary.
+        # Ctrl-C at a terminal reaches every program of the pipeline, and the
+        # reader often goes first: the write that fails for it must not turn
+        # the interrupt into a failure, nor add a summary. The order is made
+        # so: the export blocked on a full pipe, its reader closed, then the
+        # signal.
         args = ["--size", "640x480", "--frames", "100000", "--quiet", "-"]
         for attempt in range(3):
             with self.subTest(attempt=attempt), Captured() as captured:
                 process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err,
                                      start_new_session=True)
-                self.assertTrue(os.read(process.stdout.fileno(), 65536), "frames on standard output")
-                os.killpg(process.pid, signal.SIGINT)
+                reader = process.stdout.fileno()
+                poll_until(lambda: bytes_waiting(reader) == pipe_capacity(reader), TIMEOUT,
+                           "the export filling standard output's pipe")
                 process.stdout.close()
+                os.killpg(process.pid, signal.SIGINT)
                 self.assertEqual(wait_for(process, args), 130, captured.read(captured.err))
                 stderr = captured.read(captured.err).decode()
                 self.assertEqual(len(re.findall(r"^(interrupted|failed|exported)", stderr, re.M)), 1, stderr)
