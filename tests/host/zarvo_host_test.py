@@ -892,8 +892,14 @@ class ZarvoHost(HostTestCase):
                 self.assertIn(hint, result.stderr.decode())
                 self.assertEqual(result.stdout, b"")
         self.assertFalse(os.path.exists(work("o.zarvo")))
-        # Devices that are the same whoever opens them still work.
-        self.assertEqual(run_host("--size", "16x16", "--frames", "2", "/dev/null").returncode, 0)
+        # Devices that are the same whoever opens them still work; what is
+        # discarded has nothing to read back.
+        for discard in ("/dev/null", "NUL", "nul"):
+            with self.subTest(output=discard):
+                result = run_host("--size", "16x16", "--frames", "2", discard)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.decode().splitlines(),
+                                 [l for l in result.stderr.decode().splitlines() if l.startswith("exported ")])
 
     # ---- what each name really opens ----
 
