@@ -56,4 +56,8 @@ struct WriterEntry {
 // or expand it.
 std::string CommandWord(const std::string& text);
 
+// "1920x1080" and "30000/1001", as ffmpeg takes them.
+std::string SizeText(const OutputStream& stream);
+std::string RateText(const OutputStream& stream);
+
 #endif

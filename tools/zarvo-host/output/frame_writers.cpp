@@ -68,3 +68,14 @@ std::string CommandWord(const std::string& text) {
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+
+std::string SizeText(const OutputStream& stream) {
+    return std::to_string(stream.width) + "x" + std::to_string(stream.height);
+}
+
+std::string RateText(const OutputStream& stream) {
+    std::string rate = stream.format.rate;
+    const size_t colon = rate.find(':');
+    if (colon != std::string::npos) rate[colon] = '/';
+    return rate;
+}

@@ -9,10 +9,7 @@ std::unique_ptr<FrameWriter> MakeRawWriter(const OutputStream&) { return std::ma
 // "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s
 // 1920x1080 -r 30000/1001 -i clip.zarvo)"
 std::string RawReadBack(const OutputStream& stream, const std::string& output) {
-    std::string rate = stream.format.rate;
-    const size_t colon = rate.find(':');
-    if (colon != std::string::npos) rate[colon] = '/';
-    const std::string size = std::to_string(stream.width) + "x" + std::to_string(stream.height);
+    const std::string size = SizeText(stream), rate = RateText(stream);
     return size + " yuv420p " + rate + " (ffmpeg -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + rate + " -i " +
            CommandWord(output) + ")";
 }

@@ -36,10 +36,7 @@ std::unique_ptr<FrameWriter> MakeY4mWriter(const OutputStream& stream) { return 
 
 // "1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i clip.y4m)"
 std::string Y4mReadBack(const OutputStream& stream, const std::string& output) {
-    std::string rate = stream.format.rate;
-    rate[rate.find(':')] = '/';
-    return std::to_string(stream.width) + "x" + std::to_string(stream.height) + " yuv420p " + rate +
-           " YUV4MPEG2 (ffmpeg -i " + CommandWord(output) + ")";
+    return SizeText(stream) + " yuv420p " + RateText(stream) + " YUV4MPEG2 (ffmpeg -i " + CommandWord(output) + ")";
 }
 
 }  // namespace
