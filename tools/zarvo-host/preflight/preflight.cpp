@@ -118,14 +118,14 @@ bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, Re
     return source != nullptr || Refuse(refusal, error, kExitFailure);
 }
 
-bool ShapeOutput(ExportJob& job) {
+// The plug-in's frames, and OUTPUT's: the picture inside them.
+void ShapeOutput(ExportJob& job) {
     const FrameSource& source = *job.source;
     job.shape.planeWidth = source.width();
     job.shape.planeHeight = source.height();
     job.shape.stream.width = source.pictureWidth();
     job.shape.stream.height = source.pictureHeight();
     job.shape.stream.format = source.format();
-    return true;
 }
 
 // The width of the terminal standard error draws on; 80 when unknown.
@@ -151,15 +151,17 @@ Plan Preflight(ExportJob& job, Refusal& refusal) {
         return Plan::Refuse;
     }
     std::string error;
-    if (!LoadOutputPlugin(pluginPath, ShownPlugin(options), job.plugin, error)) return Refuse(refusal, error, kExitFailure), Plan::Refuse;
-    if (!exporting) return Plan::Describe;
-    if (job.plugin.table->outputEntry == nullptr) {
-        return Refuse(refusal, job.plugin.name + " has no output entry in its table", kExitFailure), Plan::Refuse;
-    }
-    if (!OpenSource(options, job.source, refusal) || !PadFor(options, job.source, refusal) ||
-        !ShapeOutput(job)) {
+    if (!LoadOutputPlugin(pluginPath, ShownPlugin(options), job.plugin, error)) {
+        Refuse(refusal, error, kExitFailure);
         return Plan::Refuse;
     }
+    if (!exporting) return Plan::Describe;
+    if (job.plugin.table->outputEntry == nullptr) {
+        Refuse(refusal, job.plugin.name + " has no output entry in its table", kExitFailure);
+        return Plan::Refuse;
+    }
+    if (!OpenSource(options, job.source, refusal) || !PadFor(options, job.source, refusal)) return Plan::Refuse;
+    ShapeOutput(job);
     job.terminal = _isatty(_fileno(stderr)) != 0;
     job.columns = TerminalColumns();
     return Plan::Export;
