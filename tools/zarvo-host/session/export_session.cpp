@@ -104,12 +104,8 @@ void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
     ExportSession& session = *current_;
     if (fourCc != Yuy2FourCc) return nullptr;
     FrameSource& source = *session.job_.source;
-    const int64_t start = Ticks();
-    if (source.waitsOnInput()) session.phase_.BeginWait();
-    const uint8_t* frame = source.Frame(index);
-    if (source.waitsOnInput()) session.phase_.EndWait();
-    session.request_.frameCount = source.frameCount();
-    session.ticksInHost_ += Ticks() - start;
+    const uint8_t* frame = nullptr;
+    session.FromInput([&] { frame = source.Frame(index); });
     if (frame != nullptr) session.fetched_ = index + 1;
     session.meter_.Update(session.fetched_, source.inputFraction());
     return const_cast<uint8_t*>(frame);
@@ -120,14 +116,18 @@ void ExportSession::OutputOpened() {
     StandardErrorLines().Line(job_.shape.writer->readBack(job_.shape.stream, "-"));
 }
 
-void ExportSession::FrameWritten() {
+void ExportSession::FromInput(const std::function<void()>& read) {
     FrameSource& source = *job_.source;
     const int64_t start = Ticks();
     if (source.waitsOnInput()) phase_.BeginWait();
-    source.ReadAhead();
+    read();
     if (source.waitsOnInput()) phase_.EndWait();
     request_.frameCount = source.frameCount();
     ticksInHost_ += Ticks() - start;
+}
+
+void ExportSession::FrameWritten() {
+    FromInput([this] { job_.source->ReadAhead(); });
 }
 
 bool ExportSession::Run(std::string& error) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "export/export_request.h"
@@ -47,6 +48,10 @@ private:
     // A frame is on OUTPUT: the next is read now, and the plug-in told
     // whether it follows.
     void FrameWritten();
+    // `read` of the source, which may wait on its input: the wait phase
+    // around it, its time counted outside the plug-in, the request's
+    // frameCount told after it.
+    void FromInput(const std::function<void()>& read);
     static LONG WINAPI OnUnhandledFault(EXCEPTION_POINTERS* fault);
     static int32_t ZARVO_CDECL AbortRequested();
     static int32_t ZARVO_CDECL ReportProgress(int32_t current, int32_t total);
