@@ -10,6 +10,7 @@
 
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/wine/descriptor_paths.h"
+#include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/host_options.h"
@@ -182,6 +183,17 @@ TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
     Ratio ratio;
     EXPECT_FALSE(ParseRatio("30/1", ':', ratio)) << "a header's F field is N:D only";
     EXPECT_EQ(RatioText(Ratio{30000, 1001}, '/'), "30000/1001");
+}
+
+// A name is one word of the command it is printed in, whatever it holds.
+TEST(CommandWord, NamesInACommandAreOneWord) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"clip.zarvo", "clip.zarvo"},       {"/tmp/a-b_c+1.zarvo", "/tmp/a-b_c+1.zarvo"},
+        {"my clip.zarvo", "\"my clip.zarvo\""}, {"Z:\\out\\c.zarvo", "\"Z:\\out\\c.zarvo\""},
+        {"a$b.zarvo", "'a$b.zarvo'"},       {"it's $1.zarvo", "'it'\\''s $1.zarvo'"},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CommandWord(c.first), c.second) << c.first;
 }
 
 TEST(DescriptorPaths, EverySpellingOfADescriptorAndNothingElse) {

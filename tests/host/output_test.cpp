@@ -112,17 +112,6 @@ TEST(FrameWriters, RawReadBackGivesTheSizeTheRateAndTheCommand) {
     EXPECT_TRUE(Writer("y4m").describesItself);
 }
 
-// A name is one word of the command it is printed in, whatever it holds.
-TEST(FrameWriters, NamesInACommandAreOneWord) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"clip.zarvo", "clip.zarvo"},       {"/tmp/a-b_c+1.zarvo", "/tmp/a-b_c+1.zarvo"},
-        {"my clip.zarvo", "\"my clip.zarvo\""}, {"Z:\\out\\c.zarvo", "\"Z:\\out\\c.zarvo\""},
-        {"a$b.zarvo", "'a$b.zarvo'"},       {"it's $1.zarvo", "'it'\\''s $1.zarvo'"},
-        {"", "\"\""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(CommandWord(c.first), c.second) << c.first;
-}
-
 // A name that promises a container or a coded stream is no writer's.
 TEST(FrameWriters, NamesOfContainersAndCodedStreamsAreNotWritten) {
     const std::pair<const wchar_t*, const char*> cases[] = {

@@ -381,10 +381,13 @@ class ZarvoHost(HostTestCase):
         self.assertEqual(len(data), 300 * frame)
         frames = [data[i * frame:(i + 1) * frame] for i in (0, 1, 2, 150)]
         self.assertEqual(len(set(frames)), 4, "every frame differs")
-        # The summary, and the line that reads the frames back.
-        self.assertRegex(result.stderr.decode(), r"^exported .*: 300 frames in [0-9.]+ s \([0-9.]+ fps\)\n"
-                                                 r"720x480 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p "
-                                                 r"-s 720x480 -r 25/1 -i .*\.zarvo\)\n$")
+        # The summary, and the line that reads the frames back: its file
+        # name one word for the shell, whatever folder it is in.
+        read_back = re.fullmatch(r"exported .*: 300 frames in [0-9.]+ s \([0-9.]+ fps\)\n"
+                                 r"720x480 yuv420p 25/1 \((ffmpeg -f rawvideo -pix_fmt yuv420p "
+                                 r"-s 720x480 -r 25/1 -i .*)\)\n", result.stderr.decode(), re.S)
+        self.assertTrue(read_back, result.stderr)
+        self.assertEqual(shlex.split(read_back.group(1))[-1], self.output)
 
     def test_no_frames_is_a_count_too(self):
         result = run_host("--frames", "0", self.output)
@@ -538,18 +541,22 @@ class ZarvoHost(HostTestCase):
             with self.subTest(output=output):
                 result = run_host("--input", work("six.y4m"), "--pad", output, cwd=WORK)
                 self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
-                self.assertIn("give --y4m - instead and pipe it into an encoder: zarvo-host --input " +
-                              work("six.y4m") + " --pad --y4m - | ffmpeg -f yuv4mpegpipe -i - " + output,
-                              result.stderr.decode())
+                stderr = result.stderr.decode().strip()
+                pipe = stderr[stderr.index("give --y4m - instead and pipe it into an encoder: ") + 50:]
+                self.assertEqual(shlex.split(pipe), ["zarvo-host", "--input", work("six.y4m"), "--pad", "--y4m", "-",
+                                                     "|", "ffmpeg", "-f", "yuv4mpegpipe", "-i", "-", output])
                 self.assertFalse(os.path.exists(work(output)), "nothing written")
         # --y4m does not make an MP4 either.
         self.assert_fails(run_host("--y4m", "out.mp4", cwd=WORK), 2, "would be MP4")
         # A clip as input: how to make YUV4MPEG2 of it.
         ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32:rate=25", "-frames:v", "2", "-c:v", "libx264",
                work("clip.mp4"))
-        self.assert_fails(run_host("--input", work("clip.mp4"), self.output), 1,
-                          "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one from any clip: "
-                          "ffmpeg -i " + work("clip.mp4") + " -f yuv4mpegpipe - | zarvo-host --input - ...")
+        result = run_host("--input", work("clip.mp4"), self.output)
+        self.assert_fails(result, 1, "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one from "
+                                     "any clip: ffmpeg -i ")
+        advice = result.stderr.decode().strip().split("any clip: ", 1)[1]
+        self.assertEqual(shlex.split(advice), ["ffmpeg", "-i", work("clip.mp4"), "-f", "yuv4mpegpipe", "-", "|",
+                                               "zarvo-host", "--input", "-", "..."])
 
     def test_module_without_the_entry(self):
         self.assert_fails(run_host("--plugin", "C:\\windows\\system32\\version.dll", self.output),
@@ -1124,8 +1131,9 @@ class EncoderPipelines(HostTestCase):
                 if output == "-":
                     self.assertNotIn(b"yuv420p", result.stderr, "no size line before YUV4MPEG2's own header")
                 else:
-                    self.assertIn("1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i " + work(output) + ")",
-                                  result.stderr.decode())
+                    line = result.stderr.decode().splitlines()[-1]
+                    self.assertTrue(line.startswith("1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i "), line)
+                    self.assertEqual(shlex.split(line[line.index("(") + 1:-1]), ["ffmpeg", "-i", work(output)])
                 stream = result.stdout if output == "-" else open(work(output), "rb").read()
                 header, frames, count = self.y4m_frames(stream)
                 self.assertEqual(header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 C420mpeg2")

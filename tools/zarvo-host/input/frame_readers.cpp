@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "convert/frame_converters.h"
+#include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/input/padded_frames.h"
 
 extern const ReaderEntry kPatternReader;
@@ -32,7 +33,7 @@ std::string NoReaderFor(const std::string& input) {
         known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no '" + reader->magic +
                  "' header line)";
     }
-    const std::string from = input == "-" ? "your clip" : input;
+    const std::string from = input == "-" ? "your clip" : CommandWord(input);
     return "not a " + known + "; ffmpeg makes one from any clip: ffmpeg -i " + from +
            " -f yuv4mpegpipe - | zarvo-host --input - ...";
 }

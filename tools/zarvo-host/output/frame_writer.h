@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/input/video_format.h"
 
 // OUTPUT's frames: their size and what the input said of them.
@@ -51,10 +52,6 @@ struct WriterEntry {
     // word for the shell: CommandWord) back.
     std::string (*readBack)(const OutputStream& stream, const std::string& output);
 };
-
-// `text` as one word of a command line, quoted where the shell would split
-// or expand it.
-std::string CommandWord(const std::string& text);
 
 // "1920x1080" and "30000/1001", as ffmpeg takes them.
 std::string SizeText(const OutputStream& stream);

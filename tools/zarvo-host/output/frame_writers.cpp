@@ -58,17 +58,6 @@ const char* FormatNotWritten(const std::wstring& openedName) {
     return nullptr;
 }
 
-std::string CommandWord(const std::string& text) {
-    const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@%";
-    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
-    // Double quotes read alike in a POSIX shell and in cmd; single ones
-    // where the text holds what a POSIX shell expands inside double quotes.
-    if (text.find_first_of("\"$`!") == std::string::npos) return "\"" + text + "\"";
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string SizeText(const OutputStream& stream) {
     return std::to_string(stream.width) + "x" + std::to_string(stream.height);
 }
