@@ -81,6 +81,10 @@ void BM_ConvertAndWrite(benchmark::State& state) {
     for (auto _ : state) {
         const long before = mallocCalls.load();
         FILE* file = std::fopen(kTargets[state.range(0)], "wb");
+        if (file == nullptr) {
+            state.SkipWithError("cannot open the target");
+            break;
+        }
         for (int32_t i = 0; i < kFrames; ++i) {
             FrameConverters[HasMmx](planar.data(), frame, kWidth, kHeight);
             std::fwrite(planar.data(), 1, planar.size(), file);
