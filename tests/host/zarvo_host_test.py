@@ -1330,6 +1330,43 @@ class EncoderPipelines(HostTestCase):
                 self.assert_clip_made(os.path.join(folder, "from-zarvo.mp4"), frames, audio=False)
 
 
+    def test_readme_lines_that_read_a_host_export_back(self):
+        # A .zarvo as the host would export it, 1920x1088 at 30 fps, read back
+        # by the lines both readmes give for it.
+        folder = work("host-export")
+        os.makedirs(folder, exist_ok=True)
+        result = run_host("--size", "1920x1088", "--rate", "30", "--frames", "5", "--quiet",
+                          os.path.join(folder, "clip.zarvo"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        here = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(here, "..", "..", "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        section = readme[readme.index("Encode it / エンコード:"):]
+        opening = section.index("```sh\n") + 6
+        block = section[opening:section.index("\n```", opening)]
+        self.assertIn("clip.zarvo", block)
+        with open(os.environ["ZARVO_README_TXT"], encoding="utf-8-sig") as f:
+            readme_txt = f.read().replace("\r\n", "\n")
+        start = readme_txt.index("* Reading a .zarvo back")
+        lines = readme_txt[start:].split("\n\n", 3)[2]
+        txt_block = re.sub(r" \^\n *", " ", lines)
+        self.assertIn("clip.zarvo", txt_block)
+        for name, script in (("README.md", block), ("readme.txt", txt_block)):
+            with self.subTest(readme=name):
+                for made in ("clip-x264.mp4", "clip.mkv"):
+                    if os.path.exists(os.path.join(folder, made)):
+                        os.remove(os.path.join(folder, made))
+                run = subprocess.run(["bash", "-e", "-c", script], cwd=folder, env=ENV, stdin=subprocess.DEVNULL,
+                                     capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace")[-1500:])
+                info = self.probe(os.path.join(folder, "clip-x264.mp4"))
+                self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                                 ("1920", "1088", "30/1", "5"))
+                if name == "README.md":
+                    info = self.probe(os.path.join(folder, "clip.mkv"))
+                    self.assertEqual((info["width"], info["height"], info["nb_read_frames"]), ("1920", "1088", "5"))
+
+
 class Interrupts(HostTestCase):
     """Ctrl-C before, during and in a stalled export."""
 
