@@ -1,8 +1,6 @@
-// The frames of a YUV4MPEG2 stream, read in order and one ahead: frameCount
-// is the number handed out so far, plus one while another frame follows, so
-// that the plug-in stops after the last frame without being told a length
-// that a stream does not have. The next frame is read at ReadAhead, once the
-// last one is written, or else when it is asked for.
+// A YUV4MPEG2 stream as a frame source, read in order and one frame ahead.
+// Why: frameCount says one more while another frame follows, so the plug-in
+// stops after the last one without a length a stream does not have.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_SOURCE_H
 #define ZARVO_TOOLS_ZARVO_HOST_INPUT_Y4M_SOURCE_H
 

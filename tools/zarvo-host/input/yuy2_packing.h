@@ -1,7 +1,5 @@
-// Packing planar 4:2:2 or 4:2:0 (Y, then Cb and Cr at half width) into YUY2, the way
-// the host delivers frames: reading a stream is mostly this. A plain row
-// routine and an SSE2 one beside it, as the converters are, the one to use
-// picked once.
+// Planar 4:2:2 or 4:2:0 packed into YUY2, as the host delivers frames: a plain
+// row routine and an SSE2 one, picked once, as the converters are.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_YUY2_PACKING_H
 #define ZARVO_TOOLS_ZARVO_HOST_INPUT_YUY2_PACKING_H
 

@@ -1,7 +1,5 @@
-// The plug-in's byte stream as OUTPUT's frames, beneath every writer: cut at
-// frame boundaries by count, never by how the plug-in split its calls, and
-// cropped back to the input's size when zarvo-host padded what the plug-in
-// saw (--pad).
+// The plug-in's bytes as OUTPUT's frames, beneath every writer: cut by count,
+// never by how the plug-in split its calls, and cropped back after --pad.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_CUTTER_H
 #define ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_CUTTER_H
 

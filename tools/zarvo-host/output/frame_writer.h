@@ -1,7 +1,5 @@
-// One output format: what OUTPUT holds around the plug-in's planar 4:2:0
-// frames. Every writer gets whole frames' bytes in order, already cut by
-// count and cropped (frame_cutter.h); adding a format is one file and one
-// row of frame_writers.cpp.
+// One output format: what OUTPUT holds around the plug-in's 4:2:0 frames,
+// given whole frames' bytes in order; one file and one row of frame_writers.cpp.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_WRITER_H
 #define ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_WRITER_H
 

@@ -1,7 +1,6 @@
-// One export through a plug-in's output entry, driven as the host program
-// drives it. The host callbacks, the console handler and the fault filter
-// carry no context: they reach the session through one pointer, set for the
-// life of the export.
+// One export through a plug-in's output entry, driven as the host drives it.
+// Why one pointer: the host callbacks, the console handler and the fault
+// filter carry no context, so they reach the session through it.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_SESSION_H
 #define ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_SESSION_H
 

@@ -1,7 +1,5 @@
-// Whether two paths name the same file, decided by the file system, not by
-// the spelling: another case, a relative path or a link to the file are the
-// same file. Under Wine on Linux the kernel's device and inode numbers say
-// it; elsewhere the volume serial number and file index.
+// Whether two paths name the same file, by the file system, not the spelling
+// (the kernel's device and inode under Wine; volume and file index elsewhere).
 #ifndef ZARVO_TOOLS_ZARVO_HOST_WIN32_FILE_IDENTITY_H
 #define ZARVO_TOOLS_ZARVO_HOST_WIN32_FILE_IDENTITY_H
 

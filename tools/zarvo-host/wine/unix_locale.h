@@ -1,7 +1,5 @@
-// Wine turns the command line's bytes into Unicode in the Unix locale's
-// character set, and file names back the same way. In a locale that is not
-// UTF-8 (LC_ALL=C, say), a name outside ASCII reaches zarvo-host as other
-// characters, and the file made is not the one the user named.
+// The Unix locale's character set, in which Wine reads the command line.
+// Why: outside UTF-8 a name beyond ASCII reaches zarvo-host as another name.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_WINE_UNIX_LOCALE_H
 #define ZARVO_TOOLS_ZARVO_HOST_WINE_UNIX_LOCALE_H
 
