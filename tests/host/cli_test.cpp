@@ -1,5 +1,5 @@
-// zarvo-host's command line, natively: options, names by their spelling
-// and as the kernel resolves them, the closing report and the progress line.
+// zarvo-host's command line, natively: options, rates, command words, the
+// closing report and the progress line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "tests/host/temp_stream.h"
-#include "tools/zarvo-host/wine/descriptor_paths.h"
 #include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/wine/unix_locale.h"
-#include "tools/zarvo-host/wine/unix_status.h"
-#include "tools/zarvo-host/win32/windows_names.h"
-
-#ifdef __linux__
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-#endif
+#include "tools/zarvo-host/output/writer_table.h"
 
 namespace {
 
@@ -66,8 +55,8 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
 // Every row of the table, in both of its forms, sets the same, and --help
 // shows it.
 TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
-    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}};
-    const std::string usage = HostUsage();
+    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}, {"--format", "y4m"}};
+    const std::string usage = HostUsage(WritersHelp());
     // It is read in an 80-column window.
     for (size_t at = 0, end; at < usage.size(); at = end + 1) {
         end = usage.find('\n', at);
@@ -85,12 +74,13 @@ TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
         std::string error;
         ASSERT_TRUE(ParseHostOptions(3, apart, a, error)) << error;
         ASSERT_TRUE(ParseHostOptions(2, together, b, error)) << error;
-        EXPECT_EQ(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate, a.output),
-                  std::tie(b.plugin, b.input, b.pattern, b.width, b.height, b.frames, b.rate, b.output))
+        EXPECT_EQ(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate, a.format, a.output),
+                  std::tie(b.plugin, b.input, b.pattern, b.width, b.height, b.frames, b.rate, b.format, b.output))
             << option.name;
         const HostOptions none;
-        EXPECT_NE(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate),
-                  std::tie(none.plugin, none.input, none.pattern, none.width, none.height, none.frames, none.rate))
+        EXPECT_NE(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate, a.format),
+                  std::tie(none.plugin, none.input, none.pattern, none.width, none.height, none.frames, none.rate,
+                           none.format))
             << option.name << " set nothing";
     }
 }
@@ -129,6 +119,9 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         {{"--frames=1.5", "o"}, "--frames wants a count, not '1.5'"},
         {{"--frames=2147483648", "o"}, "--frames wants a count, not '2147483648'"},
         {{"--pattern=Bars", "o"}, "unknown pattern 'Bars' (bars or noise)"},
+        {{"--format=", "o"}, "--format wants a format name, not ''"},
+        {{"--y4m", "--format", "raw", "o"}, "two formats for OUTPUT: y4m and raw"},
+        {{"--format=raw", "--y4m", "o"}, "two formats for OUTPUT: raw and y4m"},
         {{"--input", "a.y4m", "--pattern", "bars", "o"}, "--input and --pattern exclude each other"},
         {{"--input", "a.y4m", "--size", "16x16", "o"},
          "--size is for the pattern; a YUV4MPEG2 input carries its own size"},
@@ -196,137 +189,6 @@ TEST(CommandWord, NamesInACommandAreOneWord) {
     for (const auto& c : cases) EXPECT_EQ(CommandWord(c.first), c.second) << c.first;
 }
 
-TEST(DescriptorPaths, EverySpellingOfADescriptorAndNothingElse) {
-    const char* descriptors[] = {"/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/fd/1", "/dev/fd/63",
-                                 "/proc/self/fd/1", "/proc/1234/fd/0", "/proc/thread-self/fd/2",
-                                 "/proc/12/task/13/fd/1", "//dev//stdout", "/dev/./stdout",
-                                 "/tmp/../dev/stdout", "/DEV/STDOUT", "/dev/fd/1/"};
-    for (const char* path : descriptors) EXPECT_TRUE(NamesFileDescriptor(path)) << path;
-    const char* files[] = {"/dev/null", "/dev/full", "/dev/zero", "/dev/fd", "/tmp/dev/stdout",
-                           "/home/u/stdout", "/proc/self/fd", "/proc/self/status", "/dev/stdout/../null",
-                           "/"};
-    for (const char* path : files) EXPECT_FALSE(NamesFileDescriptor(path)) << path;
-}
-
-// Links as a small file system holds them; every other name is no link.
-struct LinkTable {
-    std::map<std::string, std::string> links;
-    bool operator()(const std::string& path, std::string& target) const {
-        const auto found = links.find(path);
-        if (found == links.end()) return false;
-        target = found->second;
-        return true;
-    }
-};
-
-TEST(DescriptorPaths, LinksAreFollowedNameByName) {
-    const LinkTable table{{{"/dev/stdout", "/proc/self/fd/1"},
-                           {"/dev/fd", "/proc/self/fd"},
-                           {"/proc/self", "4242"},
-                           {"/w/o.zarvo", "/dev/stdout"},
-                           {"/w/in", "/dev/stdin"},
-                           {"/w/fd", "../proc/self/fd"},
-                           {"/w/up", "deep/er"},
-                           {"/w/deep", "/srv/data"},
-                           {"/w/loop", "/w/loop"},
-                           {"/w/clip", "real.y4m"}}};
-    struct Case {
-        const char* path;
-        bool descriptor;
-        const char* resolved;  // checked when no descriptor
-    };
-    const Case cases[] = {
-        {"/w/o.zarvo", true, ""},
-        {"/w/in", true, ""},
-        {"/w/fd/1", true, ""},
-        {"/dev/fd/0", true, ""},
-        {"/w/./sub/../o.zarvo", true, ""},
-        {"/w/clip", false, "/w/real.y4m"},
-        // ".." after a link climbs from where the link led.
-        {"/w/up/../x", false, "/srv/data/x"},
-        {"/w/plain.zarvo", false, "/w/plain.zarvo"},
-        {"/dev/null", false, "/dev/null"},
-    };
-    for (const Case& c : cases) {
-        const ResolvedPath r = ResolveUnixLinks(c.path, table);
-        EXPECT_EQ(r.descriptor, c.descriptor) << c.path;
-        if (!c.descriptor) {
-            EXPECT_EQ(r.path, c.resolved) << c.path;
-        }
-        EXPECT_FALSE(r.linkLoop) << c.path;
-    }
-    EXPECT_TRUE(ResolveUnixLinks("/w/loop/x", table).linkLoop);
-}
-
-TEST(DeviceNames, EveryWindowsDeviceSpellingAndOnlyNulAloneDiscards) {
-    const wchar_t* devices[] = {L"CON", L"con", L"CON:", L"CONIN$", L"CONOUT$", L"conout$", L"AUX:",
-                                L"com1:", L"COM0", L"LPT9.txt", L"lpt\u00B9", L"sub/nul", L"sub\\NUL",
-                                L"NUL.zarvo", L"nul:", L"CON.a.zarvo", L"PRN .zarvo", L"Z:\\x\\aux.y4m"};
-    for (const wchar_t* name : devices) {
-        EXPECT_EQ(ClassifyDeviceName(name), DeviceName::Device) << std::wstring(name).size();
-    }
-    EXPECT_EQ(ClassifyDeviceName(L"NUL"), DeviceName::Discard);
-    EXPECT_EQ(ClassifyDeviceName(L"nul"), DeviceName::Discard);
-    const wchar_t* files[] = {L"CONSOLE.zarvo", L"COM10", L"LPT", L"xCON", L"con-1.zarvo", L"CON$",
-                              L"NULL", L"aux/clip.zarvo", L"o.zarvo", L"/dev/null", L""};
-    for (const wchar_t* name : files) EXPECT_EQ(ClassifyDeviceName(name), DeviceName::None);
-}
-
-#ifdef __linux__
-TEST(UnixStatus, DecodesTheKernelsStatxRecord) {
-    // The record's layout is the same on every architecture: this machine's
-    // own kernel fills one, and stat says what it must hold.
-    for (const char* path : {"/", "/dev/null", "/proc/self/exe"}) {
-        unsigned char record[kStatxBytes] = {};
-        ASSERT_EQ(syscall(SYS_statx, AT_FDCWD, path, 0, kStatxBasicFields, record), 0) << path;
-        struct stat st;
-        ASSERT_EQ(stat(path, &st), 0);
-        const UnixStatus status = DecodeStatx(record);
-        EXPECT_EQ(status.mode, st.st_mode) << path;
-        EXPECT_EQ(status.inode, st.st_ino) << path;
-        EXPECT_EQ(status.size, static_cast<uint64_t>(st.st_size)) << path;
-        EXPECT_EQ(status.device, (static_cast<uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev)) << path;
-        EXPECT_EQ(status.rdevice, (static_cast<uint64_t>(major(st.st_rdev)) << 32) | minor(st.st_rdev)) << path;
-    }
-    EXPECT_EQ(KindOfMode(S_IFREG | 0644), UnixKind::File);
-    EXPECT_EQ(KindOfMode(S_IFDIR | 0755), UnixKind::Folder);
-    EXPECT_EQ(KindOfMode(S_IFIFO | 0600), UnixKind::Fifo);
-    EXPECT_EQ(KindOfMode(S_IFCHR | 0620), UnixKind::CharDevice);
-}
-#endif
-
-TEST(WindowsNames, SplitsAndMapsPathsAsWindowsAndWineDo) {
-    EXPECT_EQ(LastName(L"Z:\\a\\b.zarvo"), L"b.zarvo");
-    EXPECT_EQ(LastName(L"a/b\\c"), L"c");
-    EXPECT_EQ(LastName(L"clip"), L"clip");
-    EXPECT_EQ(FolderOf(L"Z:\\a\\b.zarvo"), L"Z:\\a");
-    EXPECT_EQ(FolderOf(L"sub/clip"), L"sub");
-    EXPECT_EQ(FolderOf(L"clip"), L"");
-    for (const wchar_t* relative : {L"clip", L"./clip", L"..\\clip", L"sub/clip"}) EXPECT_TRUE(IsRelativePath(relative));
-    for (const wchar_t* absolute : {L"/tmp/clip", L"\\clip", L"C:\\clip", L"z:/clip"}) {
-        EXPECT_FALSE(IsRelativePath(absolute));
-    }
-    const std::pair<const wchar_t*, const wchar_t*> drives[] = {
-        {L"Z:\\tmp\\no\\x.zarvo", L"/tmp/no/x.zarvo"},
-        {L"z:\\", L"/"},
-        {L"\\\\?\\unix\\dev\\fd\\1", L"/dev/fd/1"},
-        {L"\\\\?\\UNIX\\tmp", L"/tmp"},
-        {L"\\\\?\\Z:\\tmp", L"/tmp"},
-        {L"C:\\windows\\x", L""},
-        {L"Z:relative", L""},
-    };
-    for (const auto& d : drives) EXPECT_EQ(UnixPathOnDriveZ(d.first), d.second);
-}
-
-TEST(UnixLocale, NamesOutsideAsciiNeedAUtf8Locale) {
-    EXPECT_EQ(CharacterLocale(nullptr, "", "ja_JP.UTF-8"), "ja_JP.UTF-8");
-    EXPECT_EQ(CharacterLocale("C", "en_US.UTF-8", "en_US.UTF-8"), "C");
-    EXPECT_EQ(CharacterLocale(nullptr, nullptr, nullptr), "C");
-    for (const char* utf8 : {"C.UTF-8", "C.utf8", "ja_JP.UTF-8", "de_DE.utf-8@euro"}) EXPECT_TRUE(IsUtf8Locale(utf8));
-    for (const char* other : {"C", "POSIX", "ja_JP.eucJP", "en_US.ISO-8859-1", "utf8"}) EXPECT_FALSE(IsUtf8Locale(other));
-    EXPECT_TRUE(IsAscii(L"clip-1.zarvo"));
-    EXPECT_FALSE(IsAscii(L"caf\u00E9.zarvo"));
-}
 
 TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {
     EXPECT_EQ(FaultName(0xC0000005u), "access violation");

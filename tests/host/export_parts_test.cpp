@@ -11,7 +11,7 @@
 
 #include "export/error_texts.h"
 #include "tests/support/temp_files.h"
-#include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/session/error_boxes.h"
 #include "tools/zarvo-host/session/export_phase.h"
 #include "tools/zarvo-host/session/plugin_output.h"
@@ -114,7 +114,7 @@ TEST(PluginOutputAlone, OutputGetsTheWritersBytesAndOtherFilesPassThrough) {
     StatusLines lines(text);
     ExportPhase phase([] { return 0; }, lines, &FakeQuit);
     const std::string output = TempPath("out.y4m"), other = TempPath("other.bin");
-    OutputShape shape{16, 16, OutputStream{16, 16, VideoFormat()}, FindWriter("y4m", L"")};
+    OutputShape shape{16, 16, OutputStream{16, 16, VideoFormat()}, WriterNamed("y4m")};
     int opened = 0, framesWritten = 0;
     {
         PluginOutput watched(output, "", shape, phase, {[&opened] { ++opened; }, [&framesWritten] { ++framesWritten; }});

@@ -324,7 +324,7 @@ Pulled PullAll(FrameSource& source, bool readAhead = true) {
     return pulled;
 }
 
-TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
+TEST(Y4mSource, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
     struct Case {
         const char* name;
         int frames;
@@ -344,23 +344,23 @@ TEST(StreamFrames, FrameCountIsFramesHandedOutPlusOneWhileAnotherFollows) {
         TempStream stream(StreamOfFrames(c.frames));
         FILE* f = stream.get();
         std::string error;
-        std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, c.limit, error);
+        std::unique_ptr<Y4mSource> source = Y4mSource::Open(f, -1, c.limit, error);
         ASSERT_NE(source, nullptr) << c.name << ": " << error;
         const Pulled pulled = PullAll(*source);
         EXPECT_EQ(pulled.frames, c.handed) << c.name;
         EXPECT_EQ(pulled.countsSeen, c.counts) << c.name;
-        EXPECT_EQ(source->inputError(), "") << c.name;
+        EXPECT_EQ(source->progress().error, "") << c.name;
     }
 }
 
 // A frame handed out is not followed by a read: the stream is read again
 // only once that frame is written (ReadAhead), or the next is asked for, so
 // that a frame that has arrived reaches OUTPUT before the wait for more.
-TEST(StreamFrames, TheNextFrameIsReadOnlyAfterTheLastIsWritten) {
+TEST(Y4mSource, TheNextFrameIsReadOnlyAfterTheLastIsWritten) {
     const std::string bytes = StreamOfFrames(2);
     TempStream stream(bytes);
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(stream.get(), -1, -1, error);
+    std::unique_ptr<Y4mSource> source = Y4mSource::Open(stream.get(), -1, -1, error);
     ASSERT_NE(source, nullptr) << error;
     const int64_t afterFirst = std::ftell(stream.get());
     ASSERT_NE(source->Frame(0), nullptr);
@@ -374,58 +374,58 @@ TEST(StreamFrames, TheNextFrameIsReadOnlyAfterTheLastIsWritten) {
     EXPECT_EQ(source->frameCount(), 2);
     // Unasked, the next frame is read when it is fetched: the same frames.
     TempStream again(StreamOfFrames(3));
-    std::unique_ptr<StreamFrames> unasked = StreamFrames::Open(again.get(), -1, -1, error);
+    std::unique_ptr<Y4mSource> unasked = Y4mSource::Open(again.get(), -1, -1, error);
     ASSERT_NE(unasked, nullptr) << error;
     EXPECT_EQ(PullAll(*unasked, false).frames, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(StreamFrames, AnErrorMidStreamEndsTheCountAndIsKept) {
+TEST(Y4mSource, AnErrorMidStreamEndsTheCountAndIsKept) {
     TempStream stream(StreamOfFrames(2, "FRAME\n\x09"));
         FILE* f = stream.get();
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    std::unique_ptr<Y4mSource> source = Y4mSource::Open(f, -1, -1, error);
     ASSERT_NE(source, nullptr) << error;
     const Pulled pulled = PullAll(*source);
     EXPECT_EQ(pulled.frames, (std::vector<int>{1, 2}));
     EXPECT_EQ(pulled.countsSeen, (std::vector<int>{1, 2, 2}));
-    EXPECT_EQ(source->inputError(), "input ends inside frame 2 (1 of 4 bytes)");
+    EXPECT_EQ(source->progress().error, "input ends inside frame 2 (1 of 4 bytes)");
 }
 
-TEST(StreamFrames, AFirstFrameCutShortIsRefusedAtOpen) {
+TEST(Y4mSource, AFirstFrameCutShortIsRefusedAtOpen) {
     TempStream stream(StreamOfFrames(0, "FRAME\n\x09\x09"));
         FILE* f = stream.get();
     std::string error;
-    EXPECT_EQ(StreamFrames::Open(f, -1, -1, error), nullptr);
+    EXPECT_EQ(Y4mSource::Open(f, -1, -1, error), nullptr);
     EXPECT_EQ(error, "input ends inside frame 0 (2 of 4 bytes)");
 }
 
-TEST(StreamFrames, HandsOutOnlyTheNextFrameInOrder) {
+TEST(Y4mSource, HandsOutOnlyTheNextFrameInOrder) {
     TempStream stream(StreamOfFrames(3));
         FILE* f = stream.get();
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, -1, -1, error);
+    std::unique_ptr<Y4mSource> source = Y4mSource::Open(f, -1, -1, error);
     ASSERT_NE(source, nullptr) << error;
     EXPECT_EQ(source->Frame(1), nullptr);
     ASSERT_NE(source->Frame(0), nullptr);
     EXPECT_EQ(source->Frame(0), nullptr);
 }
 
-TEST(StreamFrames, InputFractionFollowsTheBytesRead) {
+TEST(Y4mSource, InputFractionFollowsTheBytesRead) {
     const std::string bytes = StreamOfFrames(3);
     TempStream stream(bytes);
         FILE* f = stream.get();
     std::string error;
-    std::unique_ptr<StreamFrames> source = StreamFrames::Open(f, static_cast<int64_t>(bytes.size()), -1, error);
+    std::unique_ptr<Y4mSource> source = Y4mSource::Open(f, static_cast<int64_t>(bytes.size()), -1, error);
     ASSERT_NE(source, nullptr) << error;
     PullAll(*source);
-    EXPECT_DOUBLE_EQ(source->inputFraction(), 1.0);
+    EXPECT_DOUBLE_EQ(source->progress().fraction, 1.0);
     TempStream again(bytes);
-    EXPECT_LT(StreamFrames::Open(again.get(), -1, -1, error)->inputFraction(), 0) << "a pipe has no size";
+    EXPECT_LT(Y4mSource::Open(again.get(), -1, -1, error)->progress().fraction, 0) << "a pipe has no size";
 }
 
 // --frames is the total the progress counts against, unless the file holds
 // fewer: then its bytes tell how far the export is.
-TEST(StreamFrames, TheTotalIsWhatWillReallyBeExported) {
+TEST(Y4mSource, TheTotalIsWhatWillReallyBeExported) {
     const std::string bytes = StreamOfFrames(5);
     const int64_t size = static_cast<int64_t>(bytes.size());
     const struct {
@@ -436,16 +436,16 @@ TEST(StreamFrames, TheTotalIsWhatWillReallyBeExported) {
     for (const auto& c : cases) {
         TempStream stream(bytes);
         std::string error;
-        std::unique_ptr<StreamFrames> source = StreamFrames::Open(stream.get(), c.streamBytes, c.limit, error);
+        std::unique_ptr<Y4mSource> source = Y4mSource::Open(stream.get(), c.streamBytes, c.limit, error);
         ASSERT_NE(source, nullptr) << error;
-        EXPECT_EQ(source->knownTotal(), c.total) << "limit " << c.limit << ", size " << c.streamBytes;
+        EXPECT_EQ(source->shape().knownTotal, c.total) << "limit " << c.limit << ", size " << c.streamBytes;
     }
 }
 
-TEST(PatternFrames, GivesExactlyItsCount) {
-    PatternFrames pattern("bars", 32, 16, 3);
+TEST(PatternSource, GivesExactlyItsCount) {
+    PatternSource pattern("bars", 32, 16, 3);
     EXPECT_EQ(pattern.frameCount(), 3);
-    EXPECT_EQ(pattern.knownTotal(), 3);
+    EXPECT_EQ(pattern.shape().knownTotal, 3);
     EXPECT_NE(pattern.Frame(2), nullptr);
     EXPECT_EQ(pattern.Frame(3), nullptr);
     EXPECT_EQ(pattern.Frame(-1), nullptr);

@@ -1,5 +1,6 @@
 // OUTPUT's bytes from the plug-in's, natively: the writers' table and its
-// lookup, raw and YUV4MPEG2 framing cut by byte count, and --pad's padding
+// lookups, raw and YUV4MPEG2 framing cut by byte count, MD5 held
+// to its published test strings, and --pad's padding
 // and cropping, which must give exactly the frame the conversion gives the
 // unpadded input.
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@
 #include "tools/zarvo-host/input/y4m_source.h"
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/output/frame_cutter.h"
-#include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/output/md5.h"
+#include "tools/zarvo-host/output/writer_table.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ void Feed(FrameCutter& output, const std::vector<uint8_t>& stream, const std::ve
 }
 
 const WriterEntry& Writer(const char* name) {
-    const WriterEntry* writer = FindWriter(name, L"");
+    const WriterEntry* writer = WriterNamed(name);
     EXPECT_NE(writer, nullptr) << name;
     return *writer;
 }
@@ -69,20 +71,56 @@ std::string HeaderOf(const OutputShape& shape) {
     return std::string(out.bytes.begin(), out.bytes.end());
 }
 
-// The name the system opens decides, never --y4m's absence alone; --y4m
-// names the writer outright.
+// The name the system opens says the format by its extension; a name of no
+// writer's is nobody's, and --format names a writer outright.
 TEST(FrameWriters, PickedByTheNameThatIsOpenedOrByName) {
     const std::pair<const wchar_t*, const char*> cases[] = {
         {L"C:\\out\\clip.y4m", "y4m"}, {L"/tmp/CLIP.Y4M", "y4m"}, {L"clip.zarvo", "raw"}, {L"clip.yuv", "raw"},
-        {L"clip.y4m.zarvo", "raw"},      {L"y4m", "raw"},            {L"", "raw"},          {L"NUL", "raw"},
+        {L"clip.y4m.zarvo", "raw"},      {L"y4m", nullptr},    {L"", nullptr},
+        {L"NUL", nullptr},               {L"clip.md5", nullptr},
     };
     for (const auto& c : cases) {
-        const WriterEntry* writer = FindWriter("", c.first);
-        ASSERT_NE(writer, nullptr);
-        EXPECT_STREQ(writer->name, c.second) << std::wstring(c.first).size();
+        const WriterEntry* writer = WriterForExtension(c.first);
+        EXPECT_STREQ(writer != nullptr ? writer->name : nullptr, c.second) << std::wstring(c.first).size();
     }
-    EXPECT_STREQ(FindWriter("y4m", L"clip.zarvo")->name, "y4m");
-    EXPECT_EQ(FindWriter("mkv", L"clip.zarvo"), nullptr);
+    EXPECT_STREQ(DefaultWriter()->name, "raw");
+    for (const char* name : {"raw", "y4m"}) EXPECT_STREQ(WriterNamed(name)->name, name);
+    for (const char* name : {"mkv", "Y4M", "", "md5"}) EXPECT_EQ(WriterNamed(name), nullptr) << name;
+    EXPECT_EQ(WriterNames(), "raw or y4m");
+    // --help lists each row, in the 80 columns it is read in.
+    const std::string help = WritersHelp();
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 2);
+    for (const char* line : {"  raw       ", "  y4m       ", "(.zarvo, .yuv)"}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
+    for (size_t at = 0, end; at < help.size(); at = end + 1) {
+        end = help.find('\n', at);
+        EXPECT_LE(end - at, 80u) << help.substr(at, end - at);
+    }
+}
+
+// RFC 1321's own test strings, given whole and in pieces that cross its
+// 64-byte blocks, and a digest again after the last.
+TEST(Md5, GivesThePublishedDigests) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21"},
+    };
+    Md5 md5;
+    for (const auto& c : cases) {
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(c.first.data());
+        for (size_t piece : {c.first.size() + 1, size_t{1}, size_t{63}, size_t{65}}) {
+            for (size_t at = 0; at < c.first.size(); at += piece) md5.Update(data + at, std::min(piece, c.first.size() - at));
+            EXPECT_EQ(md5.HexDigest(), c.second) << c.first.substr(0, 20) << ", pieces of " << piece;
+        }
+    }
 }
 
 TEST(FrameWriters, Y4mHeaderCarriesTheInputsFormat) {
@@ -180,11 +218,9 @@ public:
     OneFrame(int32_t w, int32_t h, std::vector<uint8_t> yuy2) : FrameSource(w, h), yuy2_(std::move(yuy2)) {}
     int32_t frameCount() const override { return 1; }
     const uint8_t* Frame(int32_t index) override { return index == 0 ? yuy2_.data() : nullptr; }
-    const VideoFormat& format() const override { return format_; }
 
 private:
     std::vector<uint8_t> yuy2_;
-    VideoFormat format_;
 };
 
 // The plain reference of the conversion: luma as it is, each chroma sample
@@ -260,13 +296,15 @@ TEST(PaddedFrames, AStreamPaddedAsItIsReadIsTheSame) {
     }
     TempStream paddedFile(stream), plainFile(stream);
     std::string error;
-    PaddedFrames padded(StreamFrames::Open(paddedFile.get(), -1, -1, error));
-    std::unique_ptr<StreamFrames> plain = StreamFrames::Open(plainFile.get(), -1, -1, error);
+    PaddedFrames padded(Y4mSource::Open(paddedFile.get(), -1, -1, error));
+    std::unique_ptr<Y4mSource> plain = Y4mSource::Open(plainFile.get(), -1, -1, error);
     ASSERT_NE(plain, nullptr) << error;
     EXPECT_EQ(padded.width(), 32);
     EXPECT_EQ(padded.height(), 16);
-    EXPECT_EQ(padded.pictureWidth(), w);
-    EXPECT_EQ(padded.format().rate, "30000:1001");
+    EXPECT_EQ(padded.shape().pictureWidth, w);
+    EXPECT_EQ(padded.shape().pictureHeight, h);
+    EXPECT_EQ(padded.shape().format.rate, "30000:1001");
+    EXPECT_TRUE(padded.shape().waitsOnInput);
     for (int32_t i = 0; i < 2; ++i) {
         const uint8_t* frame = plain->Frame(i);
         ASSERT_NE(frame, nullptr);

@@ -12,7 +12,7 @@
 #include "plugin/output_plugin_table.h"
 #include "tests/support/temp_files.h"
 #include "tools/zarvo-host/input/pattern_source.h"
-#include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/win32/import_patch.h"
 
@@ -43,7 +43,7 @@ void FillJob(ExportJob& job, const Plugin& plugin, std::unique_ptr<FrameSource> 
     job.output.ansi = output;
     job.shape.stream.width = job.shape.planeWidth = source->width();
     job.shape.stream.height = job.shape.planeHeight = source->height();
-    job.shape.writer = FindWriter("raw", L"");
+    job.shape.writer = WriterNamed("raw");
     job.source = std::move(source);
 }
 
@@ -63,7 +63,7 @@ TEST(ExportSession, TwoExportsInOneProcessShareNothing) {
     const std::string missing = RunFolder() + "no-such-folder\\first.zarvo";
     {
         ExportJob job;
-        FillJob(job, plugin, std::make_unique<PatternFrames>("bars", 16, 16, 3), missing);
+        FillJob(job, plugin, std::make_unique<PatternSource>("bars", 16, 16, 3), missing);
         ExportSession session(job);
         std::string error;
         ASSERT_TRUE(session.Run(error)) << error;
@@ -83,7 +83,7 @@ TEST(ExportSession, TwoExportsInOneProcessShareNothing) {
     const std::string path = TempPath("second.zarvo");
     {
         ExportJob job;
-        FillJob(job, plugin, std::make_unique<PatternFrames>("noise", 32, 16, 2), path);
+        FillJob(job, plugin, std::make_unique<PatternSource>("noise", 32, 16, 2), path);
         ExportSession session(job);
         std::string error;
         ASSERT_TRUE(session.Run(error)) << error;

@@ -15,6 +15,7 @@
 #include "plugin/zarvo_version.h"
 #include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/cli/status_lines.h"
+#include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/preflight.h"
 #include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/win32/closed_streams.h"
@@ -86,7 +87,7 @@ void NoteInterlacing(const VideoFormat& format) {
 }
 
 int Export(ExportJob& job) {
-    NoteInterlacing(job.source->format());
+    NoteInterlacing(job.source->shape().format);
     ExportSession session(job);
     std::string error;
     if (!session.Run(error)) return Fail({error, kExitFailure});
@@ -104,7 +105,7 @@ int Run(int argc, wchar_t** argv) {
     Refusal refusal;
     if (!ReadCommandLine(argc, argv, job.options, refusal)) return Fail(refusal);
     if (job.options.help) {
-        Print(HostUsage());
+        Print(HostUsage(WritersHelp()));
         return FinishStandardOutput();
     }
     if (job.options.version) Print(std::string("zarvo-host ") + ZARVO_VERSION + "\n");

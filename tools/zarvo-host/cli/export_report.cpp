@@ -2,28 +2,25 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/exit_status.h"
+#include "tools/zarvo-host/cli/frame_size.h"
 
 namespace {
-
-std::string Size(int32_t width, int32_t height) {
-    return std::to_string(width) + "x" + std::to_string(height);
-}
 
 bool MultipleOf16(int32_t side) { return side > 0 && side % 16 == 0; }
 
 }  // namespace
 
 std::string SizeAdvice(const std::string& plugin, int32_t width, int32_t height) {
-    const int32_t padW = (width + 15) / 16 * 16, padH = (height + 15) / 16 * 16;
-    const int32_t cropW = width / 16 * 16, cropH = height / 16 * 16;
+    const int32_t padW = PaddedSide(width), padH = PaddedSide(height);
+    const int32_t cropW = CroppedSide(width), cropH = CroppedSide(height);
     // zarvo-host pads and crops back even sizes itself.
     const bool even = width % 2 == 0 && height % 2 == 0;
-    std::string advice = Size(width, height) + ": " + plugin +
-                         " needs widths and heights that are multiples of 16; pad to " + Size(padW, padH) + " (" +
+    std::string advice = SizeText(width, height) + ": " + plugin +
+                         " needs widths and heights that are multiples of 16; pad to " + SizeText(padW, padH) + " (" +
                          (even ? "zarvo-host --pad, or " : "") + "ffmpeg -vf pad=" + std::to_string(padW) + ":" +
                          std::to_string(padH) + ")";
     // A side under 16 has nothing to crop to.
-    if (cropW > 0 && cropH > 0) advice += " or crop to " + Size(cropW, cropH);
+    if (cropW > 0 && cropH > 0) advice += " or crop to " + SizeText(cropW, cropH);
     return advice;
 }
 

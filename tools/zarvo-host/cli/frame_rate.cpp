@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "tools/zarvo-host/cli/decimal_digits.h"
+
 namespace {
 
 int64_t Gcd(int64_t a, int64_t b) {
@@ -11,18 +13,6 @@ int64_t Gcd(int64_t a, int64_t b) {
         b = t;
     }
     return a;
-}
-
-// Decimal digits only, no sign, space or empty text; at most `most`.
-bool ParseDigits(const std::string& text, int64_t most, int64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-        if (value > most) return false;
-    }
-    return true;
 }
 
 bool Reduced(int64_t num, int64_t den, Ratio& ratio) {

@@ -3,25 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/zarvo-host/cli/decimal_digits.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
+#include "tools/zarvo-host/cli/frame_size.h"
 
 namespace {
-
-// Decimal digits only: no sign, space or other spelling a count may hide in.
-bool ParseCount(const std::string& text, int32_t& value) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    int64_t v = 0;
-    for (char c : text) v = v * 10 + (c - '0');
-    if (v > INT32_MAX) return false;
-    value = static_cast<int32_t>(v);
-    return true;
-}
-
-bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
-    const size_t x = text.find('x');
-    return x != std::string::npos && ParseCount(text.substr(0, x), width) && ParseCount(text.substr(x + 1), height) &&
-           width > 0 && height > 0;
-}
 
 // An empty name is a script's unset variable, never a file to use.
 bool SetName(std::string& field, const std::string& option, const std::string& value, std::string& error) {
@@ -36,6 +22,18 @@ bool SetName(std::string& field, const std::string& option, const std::string& v
 bool Wants(const std::string& option, const char* what, const std::string& value, std::string& error) {
     error = option + " wants " + what + ", not '" + value + "'";
     return false;
+}
+
+// --format, or --y4m for --format y4m. Which names a writer is the
+// preflight's to say, from the table of writers.
+bool SetFormat(HostOptions& o, const std::string& option, const std::string& format, std::string& error) {
+    if (format.empty()) return Wants(option, "a format name", format, error);
+    if (!o.format.empty() && o.format != format) {
+        error = "two formats for OUTPUT: " + o.format + " and " + format;
+        return false;
+    }
+    o.format = format;
+    return true;
 }
 
 using Setter = bool (*)(HostOptions& o, const std::string& option, const std::string& value, std::string& error);
@@ -79,8 +77,9 @@ const OptionRow kOptions[] = {
          o.rate = RatioText(rate, ':');
          return true;
      }},
-    {"--y4m", "", nullptr, "write OUTPUT as YUV4MPEG2 (implied by a name ending in .y4m)",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.y4m = true; }},
+    {"--format", "", "NAME", "OUTPUT's format (below); default: by its extension", &SetFormat},
+    {"--y4m", "", nullptr, "short for --format y4m",
+     [](HostOptions& o, const std::string& n, const std::string&, std::string& e) { return SetFormat(o, n, "y4m", e); }},
     {"--pad", "", nullptr, "pad sizes off 16 for the plug-in, and crop every frame back",
      [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.pad = true; }},
     {"--quiet", "", nullptr, "no progress bar, only the closing lines",
@@ -170,12 +169,13 @@ bool CheckOptionCombination(const HostOptions& options, std::string& error) {
     return error.empty();
 }
 
-std::string HostUsage() {
+std::string HostUsage(const std::string& formats) {
     std::string usage =
         "usage: zarvo-host [OPTION...] [--] OUTPUT\n"
         "\n"
-        "Exports frames through the zarvo output plug-in into OUTPUT (.zarvo, raw\n"
-        "planar 4:2:0; .y4m, YUV4MPEG2). An existing OUTPUT is replaced. Frames come\n"
+        "Exports frames through the zarvo output plug-in into OUTPUT, in the format\n"
+        "--format names or else OUTPUT's extension says (formats below; raw planar\n"
+        "4:2:0 for any other name). An existing OUTPUT is replaced. Frames come\n"
         "from a YUV4MPEG2 4:2:0 or 4:2:2 file (--input, '-' for standard input) or\n"
         "from a moving test pattern (--pattern bars or noise; the default is bars,\n"
         "720x480, 300 frames). OUTPUT '-' is standard output. The size, the rate and\n"
@@ -193,7 +193,10 @@ std::string HostUsage() {
         usage += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') + row.help + "\n";
     }
     usage += "  --              the next argument is OUTPUT, even if it starts with '-'\n"
-             "Options with a value take it as the next argument or after '=' (--size=64x32).\n";
+             "Options with a value take it as the next argument or after '=' (--size=64x32).\n"
+             "\n"
+             "Formats (--format NAME, or OUTPUT's extension):\n" +
+             formats;
     return usage;
 }
 

@@ -18,7 +18,7 @@ struct HostOptions {
     bool quiet = false;
     bool guiErrors = false;
     bool timing = false;          // say how much time went outside the plug-in
-    bool y4m = false;             // OUTPUT is YUV4MPEG2 (also when its name ends in .y4m)
+    std::string format;           // the writer --format (or --y4m) names; "": OUTPUT's extension says
     bool pad = false;             // pad to multiples of 16 for the plug-in, crop back for OUTPUT
     bool progress = false;        // progress lines into a standard error that is no terminal
     std::string rate = "25:1";    // the pattern's frame rate, N:D in lowest terms
@@ -39,8 +39,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 // reason when they exclude each other or OUTPUT is missing.
 bool CheckOptionCombination(const HostOptions& options, std::string& error);
 
-// The help text, printed from the table of options.
-std::string HostUsage();
+// The help text, printed from the table of options; `formats`, the lines
+// that list OUTPUT's formats, from the table of writers.
+std::string HostUsage(const std::string& formats);
 
 // Every option's name, and whether it takes a value: for the tests that
 // hold each row in both of its forms.

@@ -1,8 +1,10 @@
-// One input format: how a source of frames is opened from the command line.
-// Adding a format is one file and one row of frame_readers.cpp.
+// One input format: whether an input is its own, and how a source of frames
+// is opened from it. Adding a format is one file and one row of
+// reader_table.cpp.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_FRAME_READER_H
 #define ZARVO_TOOLS_ZARVO_HOST_INPUT_FRAME_READER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,18 +14,23 @@
 #include "tools/zarvo-host/input/frame_source.h"
 
 struct SourceInput {
-    const HostOptions& options;
-    FILE* stream = nullptr;    // --input, open; nullptr without one
-    int64_t streamBytes = -1;  // its size when it is a file
-    std::string head;          // its first bytes, read to pick the reader
+    const HostOptions& options;  // --input's name, or none: the pattern
+    FILE* stream = nullptr;      // --input, open; nullptr without one
+    int64_t streamBytes = -1;    // its size when it is a file
+    std::string head;            // its first bytes, as many as the longest probe reads
 };
 
 struct ReaderEntry {
     const char* name;
-    // What a stream of this format starts with; nullptr for a source that
-    // is made, not read.
-    const char* magic;
-    // nullptr, with the reason, when the input is not one this reader takes.
+    // What an input of this format holds, for the refusal of one that is
+    // no known format ("'YUV4MPEG2 ' header line"); nullptr for a source
+    // that reads no input.
+    const char* sign;
+    size_t probeBytes;  // how many first bytes of a stream probe() looks at
+    // Whether the input is this format: by its first bytes, by its name, or
+    // by there being no --input at all.
+    bool (*probe)(const SourceInput& input);
+    // nullptr, with the reason, when the input cannot be read after all.
     std::unique_ptr<FrameSource> (*open)(const SourceInput& input, std::string& error);
 };
 

@@ -4,10 +4,20 @@
 
 #include "convert/frame_converters.h"
 
-int32_t PaddedSide(int32_t side) { return (side + 15) / 16 * 16; }
+namespace {
+
+// The inner source's, at the padded size: its own picture stays inside.
+SourceShape Padded(const SourceShape& inner) {
+    SourceShape shape = inner;
+    shape.width = PaddedSide(inner.width);
+    shape.height = PaddedSide(inner.height);
+    return shape;
+}
+
+}  // namespace
 
 PaddedFrames::PaddedFrames(std::unique_ptr<FrameSource> inner)
-    : FrameSource(PaddedSide(inner->width()), PaddedSide(inner->height())), inner_(std::move(inner)) {
+    : FrameSource(Padded(inner->shape())), inner_(std::move(inner)) {
     frame_.resize(static_cast<size_t>(PackedFrameBytes(width(), height())));
 }
 

@@ -7,10 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/frame_source.h"
-
-// The next multiple of 16 at or above `side`.
-int32_t PaddedSide(int32_t side);
 
 // `frame` holds paddedHeight rows of 2 * paddedWidth bytes, the first
 // `height` of them filled `width` pixels wide: the rest is filled by
@@ -25,13 +23,7 @@ public:
     int32_t frameCount() const override { return inner_->frameCount(); }
     const uint8_t* Frame(int32_t index) override;
     void ReadAhead() override { inner_->ReadAhead(); }
-    int32_t knownTotal() const override { return inner_->knownTotal(); }
-    double inputFraction() const override { return inner_->inputFraction(); }
-    const std::string& inputError() const override { return inner_->inputError(); }
-    bool waitsOnInput() const override { return inner_->waitsOnInput(); }
-    const VideoFormat& format() const override { return inner_->format(); }
-    int32_t pictureWidth() const override { return inner_->width(); }
-    int32_t pictureHeight() const override { return inner_->height(); }
+    InputProgress progress() const override { return inner_->progress(); }
 
 private:
     std::unique_ptr<FrameSource> inner_;

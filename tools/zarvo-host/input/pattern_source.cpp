@@ -2,15 +2,16 @@
 
 #include <exception>
 
-#include "tools/zarvo-host/input/frame_readers.h"
+#include "tools/zarvo-host/input/reader_table.h"
 
-PatternFrames::PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count,
+PatternSource::PatternSource(const std::string& name, int32_t width, int32_t height, int32_t count,
                              const std::string& rate)
     : FrameSource(width, height), pattern_(name, width, height), count_(count) {
-    format_.rate = rate;
+    shape_.format.rate = rate;
+    shape_.knownTotal = count;
 }
 
-const uint8_t* PatternFrames::Frame(int32_t index) {
+const uint8_t* PatternSource::Frame(int32_t index) {
     if (index < 0 || index >= count_) return nullptr;
     return pattern_.Frame(index);
 }
@@ -20,13 +21,16 @@ namespace {
 std::unique_ptr<FrameSource> OpenPattern(const SourceInput& input, std::string& error) {
     const HostOptions& o = input.options;
     try {
-        return std::make_unique<PatternFrames>(o.pattern, o.width, o.height, o.frames >= 0 ? o.frames : 300, o.rate);
+        return std::make_unique<PatternSource>(o.pattern, o.width, o.height, o.frames >= 0 ? o.frames : 300, o.rate);
     } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
         error = NoMemoryForFrame(o.width, o.height);
         return nullptr;
     }
 }
 
+// The pattern is what an export without --input draws.
+bool IsPattern(const SourceInput& input) { return input.options.input.empty(); }
+
 }  // namespace
 
-extern const ReaderEntry kPatternReader = {"pattern", nullptr, &OpenPattern};
+extern const ReaderEntry kPatternReader = {"pattern", nullptr, 0, &IsPattern, &OpenPattern};

@@ -5,22 +5,19 @@
 #include "tools/zarvo-host/input/frame_source.h"
 #include "tools/zarvo-host/input/test_pattern.h"
 
-class PatternFrames : public FrameSource {
+class PatternSource : public FrameSource {
 public:
     // `count` frames of the pattern `name` ("bars" or "noise");
     // std::bad_alloc when there is no memory for a frame.
-    PatternFrames(const std::string& name, int32_t width, int32_t height, int32_t count,
+    PatternSource(const std::string& name, int32_t width, int32_t height, int32_t count,
                   const std::string& rate = "25:1");
 
     int32_t frameCount() const override { return count_; }
     const uint8_t* Frame(int32_t index) override;
-    int32_t knownTotal() const override { return count_; }
-    const VideoFormat& format() const override { return format_; }
 
 private:
     TestPattern pattern_;
     int32_t count_;
-    VideoFormat format_;
 };
 
 #endif

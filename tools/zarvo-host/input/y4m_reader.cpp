@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "convert/frame_converters.h"
+#include "tools/zarvo-host/cli/decimal_digits.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
+#include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 Y4mReader::LineResult Y4mReader::ReadLine(std::string& line, const std::string& head) {
@@ -22,20 +24,6 @@ Y4mReader::LineResult Y4mReader::ReadLine(std::string& line, const std::string& 
 }
 
 namespace {
-
-// A W or H value: decimal digits only, and no more than a signed 32-bit
-// count holds. Anything else is refused rather than wrapped or cut.
-bool ParseSide(const std::string& text, int32_t& side) {
-    if (text.empty() || text.size() > 10) return false;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > INT32_MAX) return false;
-    side = static_cast<int32_t>(value);
-    return true;
-}
 
 // The chroma layouts zarvo-host hands the plug-in, and the siting of the
 // plug-in's 4:2:0 chroma made from each. A 4:2:0 chroma row is handed for
@@ -86,7 +74,7 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
         switch (field[0]) {
         case 'W':
         case 'H':
-            if (!ParseSide(value, field[0] == 'W' ? width_ : height_)) {
+            if (!ParseCount(value, field[0] == 'W' ? width_ : height_)) {
                 error = "YUV4MPEG2 header field " + field + " is not a frame size";
                 return false;
             }
@@ -110,15 +98,14 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
 }
 
 bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) {
-    const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
+    const std::string size = SizeText(width_, height_);
     const ChromaLayout* layout = FindLayout(colourSpace);
     const std::string reads = "zarvo-host reads 8-bit 4:2:0 (C420jpeg, C420mpeg2, C420paldv, C420) and 4:2:2 (C422)";
     if (width_ <= 0 || height_ <= 0) {
         error = "YUV4MPEG2 header has no usable W and H";
     } else if (width_ > kMaxSide || height_ > kMaxSide) {
         // A header alone must not make the host reserve gigabytes.
-        error = "YUV4MPEG2 frame " + size + " is larger than " + std::to_string(kMaxSide) + "x" +
-                std::to_string(kMaxSide);
+        error = "YUV4MPEG2 frame " + size + " is larger than " + SizeText(kMaxSide, kMaxSide);
     } else if (layout == nullptr) {
         const size_t deep = colourSpace.find('p', 3);
         const bool is422 = colourSpace.compare(0, 3, "422") == 0;
@@ -148,7 +135,7 @@ bool Y4mReader::Open(FILE* stream, const std::string& head, std::string& error) 
         chromaBytes_ = static_cast<size_t>(width_ / 2) * chromaRows;
         planes_.resize(static_cast<size_t>(width_) * height_ + 2 * chromaBytes_);
     } catch (const std::bad_alloc&) {
-        error = "not enough memory for a " + std::to_string(width_) + "x" + std::to_string(height_) + " frame";
+        error = "not enough memory for a " + SizeText(width_, height_) + " frame";
         return false;
     }
     return true;

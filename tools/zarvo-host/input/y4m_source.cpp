@@ -5,19 +5,23 @@
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/input/frame_reader.h"
 
-StreamFrames::StreamFrames(Y4mReader reader, int64_t streamBytes, int32_t limit)
+Y4mSource::Y4mSource(Y4mReader reader, int64_t streamBytes, int32_t limit)
     : FrameSource(reader.width(), reader.height()),
       reader_(std::move(reader)),
       streamBytes_(streamBytes),
-      limit_(limit < 0 ? INT32_MAX : limit) {}
+      limit_(limit < 0 ? INT32_MAX : limit) {
+    shape_.format = reader_.format();
+    shape_.waitsOnInput = true;
+}
 
-std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamBytes, int32_t limit,
+std::unique_ptr<Y4mSource> Y4mSource::Open(FILE* stream, int64_t streamBytes, int32_t limit,
                                                  std::string& error, const std::string& head) {
     Y4mReader reader;
     if (!reader.Open(stream, head, error)) return nullptr;
     const int64_t headerBytes = reader.bytesRead();
-    std::unique_ptr<StreamFrames> frames(new StreamFrames(std::move(reader), streamBytes, limit));
+    std::unique_ptr<Y4mSource> frames(new Y4mSource(std::move(reader), streamBytes, limit));
     frames->headerBytes_ = headerBytes;
+    frames->shape_.knownTotal = frames->KnownTotal();
     frames->readPending_ = true;
     frames->ReadAhead();
     if (!frames->error_.empty()) {
@@ -27,13 +31,13 @@ std::unique_ptr<StreamFrames> StreamFrames::Open(FILE* stream, int64_t streamByt
     return frames;
 }
 
-void StreamFrames::ReadAhead() {
+void Y4mSource::ReadAhead() {
     if (!readPending_) return;
     readPending_ = false;
     haveNext_ = reader_.framesRead() < limit_ && reader_.ReadFrame(error_) == Y4mReader::Frame;
 }
 
-bool StreamFrames::FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) {
+bool Y4mSource::FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) {
     // A stream can only be read in order, which is how exports ask.
     if (index != handedOut_) return false;
     ReadAhead();
@@ -45,31 +49,40 @@ bool StreamFrames::FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) {
     return true;
 }
 
-const uint8_t* StreamFrames::Frame(int32_t index) {
+const uint8_t* Y4mSource::Frame(int32_t index) {
     frame_.resize(static_cast<size_t>(PackedFrameBytes(width(), height())));
     return FrameInto(index, frame_.data(), 2 * static_cast<ptrdiff_t>(width())) ? frame_.data() : nullptr;
 }
 
 // --frames below what the file holds is the count; else the file's bytes
 // tell how far it is (its FRAME lines may carry more than the word).
-int32_t StreamFrames::knownTotal() const {
+int32_t Y4mSource::KnownTotal() const {
     if (limit_ == INT32_MAX) return -1;
     if (streamBytes_ <= 0) return limit_;
     const int64_t frames = (streamBytes_ - headerBytes_) / (reader_.frameBytes() + 6);
     return frames >= limit_ ? limit_ : -1;
 }
 
-double StreamFrames::inputFraction() const {
-    if (streamBytes_ <= 0) return -1;
-    return static_cast<double>(reader_.bytesRead()) / static_cast<double>(streamBytes_);
+InputProgress Y4mSource::progress() const {
+    InputProgress progress;
+    if (streamBytes_ > 0) progress.fraction = static_cast<double>(reader_.bytesRead()) / static_cast<double>(streamBytes_);
+    progress.error = error_;
+    return progress;
 }
 
 namespace {
 
 std::unique_ptr<FrameSource> OpenY4m(const SourceInput& input, std::string& error) {
-    return StreamFrames::Open(input.stream, input.streamBytes, input.options.frames, error, input.head);
+    return Y4mSource::Open(input.stream, input.streamBytes, input.options.frames, error, input.head);
+}
+
+const char kMagic[] = "YUV4MPEG2 ";
+
+bool StartsAsY4m(const SourceInput& input) {
+    return input.stream != nullptr && input.head.compare(0, sizeof kMagic - 1, kMagic) == 0;
 }
 
 }  // namespace
 
-extern const ReaderEntry kY4mReader = {"YUV4MPEG2", "YUV4MPEG2 ", &OpenY4m};
+extern const ReaderEntry kY4mReader = {"YUV4MPEG2", "'YUV4MPEG2 ' header line", sizeof kMagic - 1, &StartsAsY4m,
+                                       &OpenY4m};

@@ -12,14 +12,14 @@
 #include "tools/zarvo-host/input/frame_source.h"
 #include "tools/zarvo-host/input/y4m_reader.h"
 
-class StreamFrames : public FrameSource {
+class Y4mSource : public FrameSource {
 public:
     // Reads the header and the first frame; `head`, what was read of the
     // header already. nullptr, with the reason, when the stream is not one
     // zarvo-host reads or its first frame is cut. `streamBytes`: the
     // input's size when it is a file, else -1; `limit`: the most frames to
     // hand out, -1 for all.
-    static std::unique_ptr<StreamFrames> Open(FILE* stream, int64_t streamBytes, int32_t limit, std::string& error,
+    static std::unique_ptr<Y4mSource> Open(FILE* stream, int64_t streamBytes, int32_t limit, std::string& error,
                                               const std::string& head = "");
 
     // Until the frame after the last one handed out is read, one more may
@@ -29,14 +29,11 @@ public:
     const uint8_t* Frame(int32_t index) override;
     bool FrameInto(int32_t index, uint8_t* yuy2, ptrdiff_t rowBytes) override;
     void ReadAhead() override;
-    int32_t knownTotal() const override;
-    double inputFraction() const override;
-    const std::string& inputError() const override { return error_; }
-    bool waitsOnInput() const override { return true; }
-    const VideoFormat& format() const override { return reader_.format(); }
+    InputProgress progress() const override;
 
 private:
-    StreamFrames(Y4mReader reader, int64_t streamBytes, int32_t limit);
+    Y4mSource(Y4mReader reader, int64_t streamBytes, int32_t limit);
+    int32_t KnownTotal() const;
     Y4mReader reader_;
     int64_t streamBytes_;
     int64_t headerBytes_ = 0;

@@ -32,6 +32,12 @@ bool FrameCutter::FrameBytes(const uint8_t* data, size_t bytes) {
     return !failed_;
 }
 
+bool FrameCutter::FrameLine(const uint8_t* data, size_t bytes, size_t frameBytes) {
+    if (!Bytes(data, bytes)) return false;
+    frameBytesWritten_ += static_cast<int64_t>(frameBytes);
+    return true;
+}
+
 bool FrameCutter::Start() { return !failed_ && writer_->Start(*this); }
 bool FrameCutter::End() { return !failed_ && writer_->End(*this); }
 

@@ -42,6 +42,7 @@ public:
 private:
     bool Bytes(const uint8_t* data, size_t bytes) override;
     bool FrameBytes(const uint8_t* data, size_t bytes) override;
+    bool FrameLine(const uint8_t* data, size_t bytes, size_t frameBytes) override;
     bool TakeWhole(const uint8_t* data, size_t bytes);
     bool TakeCropped(const uint8_t* data, size_t bytes);
     bool EmitCropped(const uint8_t* plane);

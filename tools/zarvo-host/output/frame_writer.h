@@ -1,5 +1,6 @@
 // One output format: what OUTPUT holds around the plug-in's 4:2:0 frames,
-// given whole frames' bytes in order; one file and one row of frame_writers.cpp.
+// given whole frames' bytes in order; one file and one row of
+// writer_table.cpp.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_WRITER_H
 #define ZARVO_TOOLS_ZARVO_HOST_OUTPUT_FRAME_WRITER_H
 
@@ -18,11 +19,15 @@ struct OutputStream {
 };
 
 // Where a writer's bytes go. Frame bytes are counted as OUTPUT's frames; the
-// rest (headers, frame lines) is not. False once a write fell short.
+// rest (headers, frame lines) is not, but for a line that stands for a
+// whole frame. False once a write fell short.
 class WriterSink {
 public:
     virtual bool Bytes(const uint8_t* data, size_t bytes) = 0;
     virtual bool FrameBytes(const uint8_t* data, size_t bytes) = 0;
+    // `bytes` that describe a whole frame of `frameBytes` in its place (its
+    // checksum): the frame counts as written once they are.
+    virtual bool FrameLine(const uint8_t* data, size_t bytes, size_t frameBytes) = 0;
 
 protected:
     ~WriterSink() = default;
@@ -42,17 +47,18 @@ public:
 };
 
 struct WriterEntry {
-    const char* name;        // as --y4m and messages name it
+    const char* name;        // as --format and messages name it
     const char* extensions;  // the names it answers to, space-separated (".y4m")
+    const char* help;        // what it writes, for --help
     bool describesItself;    // the bytes say their size and rate
+    bool text;               // lines a terminal can show
     std::unique_ptr<FrameWriter> (*make)(const OutputStream& stream);
     // The size, the rate and the ffmpeg command that reads `output` (a
     // word for the shell: CommandWord) back.
     std::string (*readBack)(const OutputStream& stream, const std::string& output);
 };
 
-// "1920x1080" and "30000/1001", as ffmpeg takes them.
-std::string SizeText(const OutputStream& stream);
+// "30000/1001", as ffmpeg takes it.
 std::string RateText(const OutputStream& stream);
 
 #endif

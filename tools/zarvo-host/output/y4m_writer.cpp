@@ -2,6 +2,7 @@
 // chroma siting, then each frame behind a FRAME line.
 #include <cstring>
 
+#include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/output/frame_writer.h"
 
 namespace {
@@ -36,9 +37,10 @@ std::unique_ptr<FrameWriter> MakeY4mWriter(const OutputStream& stream) { return 
 
 // "1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i clip.y4m)"
 std::string Y4mReadBack(const OutputStream& stream, const std::string& output) {
-    return SizeText(stream) + " yuv420p " + RateText(stream) + " YUV4MPEG2 (ffmpeg -i " + CommandWord(output) + ")";
+    return SizeText(stream.width, stream.height) + " yuv420p " + RateText(stream) + " YUV4MPEG2 (ffmpeg -i " + CommandWord(output) + ")";
 }
 
 }  // namespace
 
-extern const WriterEntry kY4mWriter = {"y4m", ".y4m", true, &MakeY4mWriter, &Y4mReadBack};
+extern const WriterEntry kY4mWriter = {"y4m", ".y4m", "YUV4MPEG2: a header with the size and rate, then the frames",
+                                       true, false, &MakeY4mWriter, &Y4mReadBack};

@@ -17,11 +17,6 @@ namespace {
 // folder; Wine puts a deeper one at C:\windows.
 constexpr size_t kMostFolderCharacters = 259;
 
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // Under Wine: a relative name is taken from the folder the user is in. Wine
 // starts a program whose folder is too deep for Windows in C:\windows.
 std::string RefuseForCurrentFolder(const std::string& role, const std::wstring& name) {
@@ -55,7 +50,6 @@ std::string RefuseOutputKind(const std::string& name, const OpenTarget& target) 
     case TargetKind::Descriptor:
         return "OUTPUT " + name +
                " names a file descriptor, which under Wine is not zarvo-host's own; use - for standard output";
-    case TargetKind::Terminal: return "OUTPUT " + name + " is a terminal; raw frames are no text to show";
     default: return "";
     }
 }
@@ -73,8 +67,7 @@ bool CheckCommandLineLocale(std::string& error) {
     std::wstring asRead(bytes.begin(), bytes.end());
     for (wchar_t& c : asRead) c &= 0xff;
     if (IsAscii(asRead)) return true;
-    const std::string locale = CharacterLocale(EnvironmentValue("LC_ALL").c_str(),
-                                               EnvironmentValue("LC_CTYPE").c_str(), EnvironmentValue("LANG").c_str());
+    const std::string locale = EnvironmentCharacterLocale();
     if (IsUtf8Locale(locale)) return true;
     error = "the command line holds characters outside ASCII, which the locale " + locale +
             " cannot hold: Wine would hand zarvo-host other names than the ones given; use a UTF-8 locale "
@@ -97,13 +90,9 @@ bool CheckInput(const std::wstring& input, OpenTarget& target, std::string& erro
     return error.empty();
 }
 
-bool CheckStandardOutput(OpenTarget& target, std::string& error) {
+void CheckStandardOutput(OpenTarget& target, CheckedOutput& checked) {
     target = WhatStandardHandleIs(STD_OUTPUT_HANDLE);
-    if (target.kind == TargetKind::Terminal) {
-        error = "standard output is a terminal; raw frames are no text to show: redirect it to a file "
-                "(> clip.zarvo) or into a program (| ...)";
-    }
-    return error.empty();
+    checked.terminal = target.kind == TargetKind::Terminal;
 }
 
 bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutput& checked, std::string& error) {
@@ -120,6 +109,7 @@ bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutp
     error = RefuseOutputKind(name, target);
     if (target.kind == TargetKind::Fifo) checked.fifoPath = target.unixPath;
     checked.discard = target.kind == TargetKind::Discard;
+    checked.terminal = target.kind == TargetKind::Terminal;
     checked.opened = !target.unixPath.empty() ? WideFromUtf8(target.unixPath) : !target.full.empty() ? target.full : output;
     return error.empty();
 }
@@ -130,7 +120,9 @@ bool CheckNames(const NamesToCheck& names, CheckedOutput& checked, std::string& 
     OpenTarget input, out;
     const bool toStdout = names.output == L"-";
     if (!CheckInput(names.input, input, error)) return false;
-    if (toStdout ? !CheckStandardOutput(out, error) : !CheckOutputName(names.output, out, checked, error)) {
+    if (toStdout) {
+        CheckStandardOutput(out, checked);
+    } else if (!CheckOutputName(names.output, out, checked, error)) {
         return false;
     }
     // The same file by any spelling, or behind standard input or output.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "convert/frame_converters.h"
-#include "tools/zarvo-host/input/frame_readers.h"
-#include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/cli/frame_size.h"
+#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/name_checks.h"
-#include "tools/zarvo-host/session/plugin_output.h"
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
@@ -61,7 +61,7 @@ bool CheckPatternSize(const HostOptions& options, Refusal& refusal) {
     const int64_t packed = PackedFrameBytes(options.width, options.height);
     const int64_t planar = PlanarFrameBytes(options.width, options.height);
     if (packed < (int64_t{1} << 31) && packed + planar < (int64_t{1} << 32)) return true;
-    return Refuse(refusal, "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+    return Refuse(refusal, "--size " + SizeText(options.width, options.height) +
                                ": a frame needs " + std::to_string(packed) + " bytes, and the plug-in " +
                                std::to_string(planar) + " more; no 32-bit process can hold that");
 }
@@ -76,9 +76,16 @@ bool CheckOutput(const HostOptions& options, const std::wstring& pluginPath, Che
     return true;
 }
 
-// OUTPUT's writer, from the name really opened; a name that promises a
-// container or coded stream is refused with the pipe that makes one.
+// OUTPUT's writer: the one --format names, else the one the name really
+// opened says. A name that promises a container or coded stream is refused
+// with the pipe that makes one, and one that says another format than
+// --format is refused rather than written in the other.
 bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputShape& shape, Refusal& refusal) {
+    const WriterEntry* named = options.format.empty() ? nullptr : WriterNamed(options.format);
+    if (!options.format.empty() && named == nullptr) {
+        return Refuse(refusal, "unknown format '" + options.format + "': zarvo-host writes " + WriterNames() +
+                                   " (zarvo-host --help lists them)");
+    }
     if (const char* format = FormatNotWritten(output.opened)) {
         const std::string input = options.input.empty() ? "" : "--input " + CommandWord(options.input) + " ";
         return Refuse(refusal, "OUTPUT " + options.output + " would be " + format +
@@ -87,8 +94,17 @@ bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputS
                                    (options.pad ? "--pad " : "") + "--y4m - | ffmpeg -f yuv4mpegpipe -i - " +
                                    CommandWord(options.output));
     }
-    shape.writer = FindWriter(options.y4m ? "y4m" : "", output.opened);
-    return true;
+    const WriterEntry* byExtension = WriterForExtension(output.opened);
+    if (named != nullptr && byExtension != nullptr && byExtension != named) {
+        return Refuse(refusal, "OUTPUT " + options.output + " is named as " + byExtension->name +
+                                   ", but --format says " + named->name + "; rename OUTPUT or drop --format");
+    }
+    shape.writer = named != nullptr ? named : byExtension != nullptr ? byExtension : DefaultWriter();
+    if (!output.terminal || shape.writer->text) return true;
+    return Refuse(refusal, options.output == "-"
+                               ? "standard output is a terminal; raw frames are no text to show: redirect it to a "
+                                 "file (> clip.zarvo) or into a program (| ...)"
+                               : "OUTPUT " + options.output + " is a terminal; raw frames are no text to show");
 }
 
 bool OpenSource(const HostOptions& options, std::unique_ptr<FrameSource>& source, Refusal& refusal) {
@@ -110,7 +126,7 @@ bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, Re
     if (!options.pad) return true;
     const int32_t width = source->width(), height = source->height();
     if (width % 2 != 0 || height % 2 != 0) {
-        return Refuse(refusal, "--pad: " + std::to_string(width) + "x" + std::to_string(height) +
+        return Refuse(refusal, "--pad: " + SizeText(width, height) +
                                    " cannot be padded: 4:2:0 needs an even width and height");
     }
     std::string error;
@@ -120,12 +136,12 @@ bool PadFor(const HostOptions& options, std::unique_ptr<FrameSource>& source, Re
 
 // The plug-in's frames, and OUTPUT's: the picture inside them.
 void ShapeOutput(ExportJob& job) {
-    const FrameSource& source = *job.source;
-    job.shape.planeWidth = source.width();
-    job.shape.planeHeight = source.height();
-    job.shape.stream.width = source.pictureWidth();
-    job.shape.stream.height = source.pictureHeight();
-    job.shape.stream.format = source.format();
+    const SourceShape& source = job.source->shape();
+    job.shape.planeWidth = source.width;
+    job.shape.planeHeight = source.height;
+    job.shape.stream.width = source.pictureWidth;
+    job.shape.stream.height = source.pictureHeight;
+    job.shape.stream.format = source.format;
 }
 
 // The width of the terminal standard error draws on; 80 when unknown.

@@ -62,7 +62,7 @@ ExportSession::ExportSession(ExportJob& job)
       output_(job.output.ansi, job.output.fifoPath, job.shape, phase_,
               {[this] { OutputOpened(); }, [this] { FrameWritten(); }}),
       boxes_(StandardErrorLines()),
-      meter_(StandardErrorLines(), ProgressModeFor(job), job.source->knownTotal(), job.columns) {}
+      meter_(StandardErrorLines(), ProgressModeFor(job), job.source->shape().knownTotal, job.columns) {}
 
 ExportSession::~ExportSession() {
     output_.Restore();
@@ -96,7 +96,7 @@ LONG WINAPI ExportSession::OnUnhandledFault(EXCEPTION_POINTERS* fault) {
 int32_t ZARVO_CDECL ExportSession::AbortRequested() { return Interrupted() ? 1 : 0; }
 
 int32_t ZARVO_CDECL ExportSession::ReportProgress(int32_t current, int32_t) {
-    current_->meter_.Update(current, current_->job_.source->inputFraction());
+    current_->meter_.Update(current, current_->job_.source->progress().fraction);
     return 0;
 }
 
@@ -107,7 +107,7 @@ void* ZARVO_CDECL ExportSession::FetchFrame(int32_t index, uint32_t fourCc) {
     const uint8_t* frame = nullptr;
     session.FromInput([&] { frame = source.Frame(index); });
     if (frame != nullptr) session.fetched_ = index + 1;
-    session.meter_.Update(session.fetched_, source.inputFraction());
+    session.meter_.Update(session.fetched_, source.progress().fraction);
     return const_cast<uint8_t*>(frame);
 }
 
@@ -119,9 +119,9 @@ void ExportSession::OutputOpened() {
 void ExportSession::FromInput(const std::function<void()>& read) {
     FrameSource& source = *job_.source;
     const int64_t start = Ticks();
-    if (source.waitsOnInput()) phase_.BeginWait();
+    if (source.shape().waitsOnInput) phase_.BeginWait();
     read();
-    if (source.waitsOnInput()) phase_.EndWait();
+    if (source.shape().waitsOnInput) phase_.EndWait();
     request_.frameCount = source.frameCount();
     ticksInHost_ += Ticks() - start;
 }
@@ -177,7 +177,7 @@ ExportFacts ExportSession::Facts() const {
     facts.bytesWritten = output.bytesWritten;
     facts.writeFailure = WriteFailureOf(output.writeError);
     facts.writeFailureText = ExplainWindowsError(output.writeError);
-    facts.inputError = job_.source->inputError();
+    facts.inputError = job_.source->progress().error;
     facts.crash = crash_;
     // A file's reader is told what a reader of "-" is told before the first frame.
     if (job_.options.output != "-" && !job_.output.discard) {

@@ -3,10 +3,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "tools/zarvo-host/session/checked_output.h"
 #include "tools/zarvo-host/win32/import_patch.h"
 #include "tools/zarvo-host/wine/linux_calls.h"
-
-const char kStdoutName[] = "<standard output>";
 
 namespace {
 

@@ -16,10 +16,6 @@
 #include "tools/zarvo-host/output/frame_cutter.h"
 #include "tools/zarvo-host/session/export_phase.h"
 
-// The outputPath for OUTPUT "-": '<' and '>' are in no Windows file name,
-// so an fopen that were not redirected would fail, not make a file.
-extern const char kStdoutName[];
-
 struct PluginOutputState {
     bool openTried = false;
     bool opened = false;

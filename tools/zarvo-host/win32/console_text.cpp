@@ -32,10 +32,7 @@ void ConsoleTextSink::Write(const std::string& utf8) {
 void ConsoleTextSink::NoteUnshownText(const std::string& utf8) {
     if (noted_ || !UnderWine() || utf8.empty() || utf8.back() != '\n') return;
     if (IsAscii(WideFromUtf8(utf8))) return;
-    const char* lcAll = std::getenv("LC_ALL");
-    const char* lcCtype = std::getenv("LC_CTYPE");
-    const char* lang = std::getenv("LANG");
-    const std::string locale = CharacterLocale(lcAll, lcCtype, lang);
+    const std::string locale = EnvironmentCharacterLocale();
     if (IsUtf8Locale(locale)) return;
     noted_ = true;
     const std::wstring note = L"zarvo-host: note: the terminal's locale (" + WideFromUtf8(locale) +

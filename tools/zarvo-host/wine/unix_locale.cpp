@@ -1,12 +1,17 @@
 #include "tools/zarvo-host/wine/unix_locale.h"
 
 #include <cctype>
+#include <cstdlib>
 
 std::string CharacterLocale(const char* lcAll, const char* lcCtype, const char* lang) {
     for (const char* value : {lcAll, lcCtype, lang}) {
         if (value != nullptr && *value != '\0') return value;
     }
     return "C";
+}
+
+std::string EnvironmentCharacterLocale() {
+    return CharacterLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 bool IsUtf8Locale(const std::string& locale) {

@@ -10,6 +10,9 @@
 // the first that is set, else "C".
 std::string CharacterLocale(const char* lcAll, const char* lcCtype, const char* lang);
 
+// The same, from this process's environment.
+std::string EnvironmentCharacterLocale();
+
 // Whether that locale's character set is UTF-8 ("C.UTF-8", "ja_JP.utf8").
 bool IsUtf8Locale(const std::string& locale);
 

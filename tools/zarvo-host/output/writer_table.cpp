@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/output/frame_writers.h"
+#include "tools/zarvo-host/output/writer_table.h"
 
 #include <cwctype>
 
@@ -44,11 +44,43 @@ bool EndsWithOneOf(const std::string& list, const std::wstring& name) {
 
 }  // namespace
 
-const WriterEntry* FindWriter(const std::string& named, const std::wstring& openedName) {
+const WriterEntry* WriterNamed(const std::string& name) {
     for (const WriterEntry* writer : kWriters) {
-        if (named.empty() ? EndsWithOneOf(writer->extensions, openedName) : named == writer->name) return writer;
+        if (name == writer->name) return writer;
     }
-    return named.empty() ? kWriters[0] : nullptr;
+    return nullptr;
+}
+
+const WriterEntry* WriterForExtension(const std::wstring& openedName) {
+    for (const WriterEntry* writer : kWriters) {
+        if (EndsWithOneOf(writer->extensions, openedName)) return writer;
+    }
+    return nullptr;
+}
+
+const WriterEntry* DefaultWriter() { return kWriters[0]; }
+
+std::string WriterNames() {
+    std::string names;
+    const size_t count = sizeof kWriters / sizeof kWriters[0];
+    for (size_t i = 0; i < count; ++i) {
+        names += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + std::string(kWriters[i]->name);
+    }
+    return names;
+}
+
+std::string WritersHelp() {
+    std::string help;
+    for (const WriterEntry* writer : kWriters) {
+        std::string name = writer->name;
+        std::string extensions = writer->extensions;
+        for (size_t at = extensions.find(' '); at != std::string::npos; at = extensions.find(' ', at + 2)) {
+            extensions.replace(at, 1, ", ");
+        }
+        help += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') + writer->help + " (" +
+                extensions + ")\n";
+    }
+    return help;
 }
 
 const char* FormatNotWritten(const std::wstring& openedName) {
@@ -56,10 +88,6 @@ const char* FormatNotWritten(const std::wstring& openedName) {
         if (EndsWithOneOf(row.extensions, openedName)) return row.format;
     }
     return nullptr;
-}
-
-std::string SizeText(const OutputStream& stream) {
-    return std::to_string(stream.width) + "x" + std::to_string(stream.height);
 }
 
 std::string RateText(const OutputStream& stream) {

@@ -1,11 +1,11 @@
-#include "tools/zarvo-host/input/frame_readers.h"
+#include "tools/zarvo-host/input/reader_table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/command_word.h"
+#include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/padded_frames.h"
 
 extern const ReaderEntry kPatternReader;
@@ -15,12 +15,10 @@ namespace {
 
 const ReaderEntry* const kReaders[] = {&kPatternReader, &kY4mReader};
 
-// The first bytes of the stream, enough to tell every magic.
+// The first bytes of the stream, enough for every probe.
 std::string ReadHead(FILE* stream) {
     size_t longest = 0;
-    for (const ReaderEntry* reader : kReaders) {
-        if (reader->magic != nullptr) longest = std::max(longest, std::strlen(reader->magic));
-    }
+    for (const ReaderEntry* reader : kReaders) longest = std::max(longest, reader->probeBytes);
     std::string head(longest, '\0');
     head.resize(std::fread(&head[0], 1, longest, stream));
     return head;
@@ -29,9 +27,8 @@ std::string ReadHead(FILE* stream) {
 std::string NoReaderFor(const std::string& input) {
     std::string known;
     for (const ReaderEntry* reader : kReaders) {
-        if (reader->magic == nullptr) continue;
-        known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no '" + reader->magic +
-                 "' header line)";
+        if (reader->sign == nullptr) continue;
+        known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no " + reader->sign + ")";
     }
     const std::string from = input == "-" ? "your clip" : CommandWord(input);
     return "not a " + known + "; ffmpeg makes one from any clip: ffmpeg -i " + from +
@@ -41,7 +38,7 @@ std::string NoReaderFor(const std::string& input) {
 }  // namespace
 
 std::string NoMemoryForFrame(int32_t width, int32_t height) {
-    return "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " frame (" +
+    return "not enough memory for a " + SizeText(width, height) + " frame (" +
            std::to_string(PackedFrameBytes(width, height)) + " bytes)";
 }
 
@@ -50,9 +47,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* s
     SourceInput input{options, stream, streamBytes, ""};
     if (stream != nullptr) input.head = ReadHead(stream);
     for (const ReaderEntry* reader : kReaders) {
-        const bool answers = reader->magic == nullptr ? stream == nullptr
-                                                      : stream != nullptr && input.head == reader->magic;
-        if (answers) return reader->open(input, error);
+        if (reader->probe(input)) return reader->open(input, error);
     }
     error = NoReaderFor(options.input);
     return nullptr;
@@ -64,8 +59,7 @@ std::unique_ptr<FrameSource> PadForPlugin(std::unique_ptr<FrameSource> source, s
     try {
         return std::make_unique<PaddedFrames>(std::move(source));
     } catch (const std::exception&) {  // bad_alloc, or length_error past what a vector holds
-        error = NoMemoryForFrame(PaddedSide(width), PaddedSide(height)) + " to pad " + std::to_string(width) + "x" +
-                std::to_string(height) + " into";
+        error = NoMemoryForFrame(PaddedSide(width), PaddedSide(height)) + " to pad " + SizeText(width, height) + " into";
         return nullptr;
     }
 }

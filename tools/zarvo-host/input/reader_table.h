@@ -1,12 +1,12 @@
 // The table of input formats, and the one place that opens a source and
 // pads it for the plug-in.
-#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_FRAME_READERS_H
-#define ZARVO_TOOLS_ZARVO_HOST_INPUT_FRAME_READERS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_READER_TABLE_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_READER_TABLE_H
 
 #include "tools/zarvo-host/input/frame_reader.h"
 
-// The pattern without a stream, else the reader whose magic starts it.
-// nullptr, with the reason.
+// The source of the first reader whose probe takes the input: the pattern
+// without --input, a stream by its first bytes. nullptr, with the reason.
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* stream, int64_t streamBytes,
                                              std::string& error);
 
