@@ -4,11 +4,12 @@
 
 extern const WriterEntry kRawWriter;
 extern const WriterEntry kY4mWriter;
+extern const WriterEntry kFramemd5Writer;
 
 namespace {
 
 // The first row answers any name no other row does.
-const WriterEntry* const kWriters[] = {&kRawWriter, &kY4mWriter};
+const WriterEntry* const kWriters[] = {&kRawWriter, &kY4mWriter, &kFramemd5Writer};
 
 // Names that promise what zarvo-host does not write: an encoder makes them.
 struct NotWritten {
