@@ -55,7 +55,7 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
 // Every row of the table, in both of its forms, sets the same, and --help
 // shows it.
 TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
-    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}, {"--format", "y4m"}};
+    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}, {"--format", "framemd5"}};
     const std::string usage = HostUsage(WritersHelp());
     // It is read in an 80-column window.
     for (size_t at = 0, end; at < usage.size(); at = end + 1) {

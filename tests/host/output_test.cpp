@@ -1,5 +1,5 @@
 // OUTPUT's bytes from the plug-in's, natively: the writers' table and its
-// lookups, raw and YUV4MPEG2 framing cut by byte count, MD5 held
+// lookups, raw, YUV4MPEG2 and framemd5 framing cut by byte count, MD5 held
 // to its published test strings, and --pad's padding
 // and cropping, which must give exactly the frame the conversion gives the
 // unpadded input.
@@ -19,6 +19,7 @@
 #include "tools/zarvo-host/output/frame_cutter.h"
 #include "tools/zarvo-host/output/md5.h"
 #include "tools/zarvo-host/output/writer_table.h"
+#include "plugin/zarvo_version.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ std::string HeaderOf(const OutputShape& shape) {
 TEST(FrameWriters, PickedByTheNameThatIsOpenedOrByName) {
     const std::pair<const wchar_t*, const char*> cases[] = {
         {L"C:\\out\\clip.y4m", "y4m"}, {L"/tmp/CLIP.Y4M", "y4m"}, {L"clip.zarvo", "raw"}, {L"clip.yuv", "raw"},
-        {L"clip.y4m.zarvo", "raw"},      {L"y4m", nullptr},    {L"", nullptr},
+        {L"clip.y4m.zarvo", "raw"},      {L"a.FrameMD5", "framemd5"}, {L"y4m", nullptr},    {L"", nullptr},
         {L"NUL", nullptr},               {L"clip.md5", nullptr},
     };
     for (const auto& c : cases) {
@@ -84,13 +85,13 @@ TEST(FrameWriters, PickedByTheNameThatIsOpenedOrByName) {
         EXPECT_STREQ(writer != nullptr ? writer->name : nullptr, c.second) << std::wstring(c.first).size();
     }
     EXPECT_STREQ(DefaultWriter()->name, "raw");
-    for (const char* name : {"raw", "y4m"}) EXPECT_STREQ(WriterNamed(name)->name, name);
+    for (const char* name : {"raw", "y4m", "framemd5"}) EXPECT_STREQ(WriterNamed(name)->name, name);
     for (const char* name : {"mkv", "Y4M", "", "md5"}) EXPECT_EQ(WriterNamed(name), nullptr) << name;
-    EXPECT_EQ(WriterNames(), "raw or y4m");
+    EXPECT_EQ(WriterNames(), "raw, y4m or framemd5");
     // --help lists each row, in the 80 columns it is read in.
     const std::string help = WritersHelp();
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 2);
-    for (const char* line : {"  raw       ", "  y4m       ", "(.zarvo, .yuv)"}) {
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 3);
+    for (const char* line : {"  raw       ", "  y4m       ", "  framemd5  ", "(.zarvo, .yuv)", "(.framemd5)"}) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
     for (size_t at = 0, end; at < help.size(); at = end + 1) {
@@ -121,6 +122,42 @@ TEST(Md5, GivesThePublishedDigests) {
             EXPECT_EQ(md5.HexDigest(), c.second) << c.first.substr(0, 20) << ", pieces of " << piece;
         }
     }
+}
+
+// ffmpeg's layout: the stream's header, then a line a frame, its checksum
+// taken over the frame's bytes however the plug-in split them, counted as
+// the frame's bytes written.
+TEST(FrameWriters, Framemd5IsALineAFrameInFfmpegsLayout) {
+    VideoFormat format;
+    format.rate = "30000:1001";
+    format.aspect = "4:3";
+    const std::string header = HeaderOf(Shape(16, 16, 16, 16, "framemd5", format));
+    EXPECT_EQ(header, "#format: frame checksums\n#version: 2\n#hash: MD5\n#software: zarvo-host " ZARVO_VERSION
+                      "\n#tb 0: 1001/30000\n#media_type 0: video\n#codec_id 0: rawvideo\n#dimensions 0: 16x16\n"
+                      "#sar 0: 4/3\n#stream#, dts,        pts, duration,     size, hash\n");
+    EXPECT_NE(HeaderOf(Shape(16, 16, 16, 16, "framemd5")).find("\n#tb 0: 1/25\n"), std::string::npos);
+    format.aspect = "0:0";
+    EXPECT_NE(HeaderOf(Shape(16, 16, 16, 16, "framemd5", format)).find("\n#sar 0: 0/1\n"), std::string::npos);
+
+    std::vector<uint8_t> stream(2 * 384);
+    for (size_t i = 0; i < 384; ++i) stream[i] = static_cast<uint8_t>(i % 251);
+    for (size_t i = 0; i < 384; ++i) stream[384 + i] = static_cast<uint8_t>(i * 7);
+    for (const std::vector<size_t>& pieces : {std::vector<size_t>{768}, std::vector<size_t>{5, 100}}) {
+        Collected out;
+        FrameCutter cutter(Shape(16, 16, 16, 16, "framemd5"), out.sink());
+        ASSERT_TRUE(cutter.Start());
+        const size_t start = out.bytes.size();
+        Feed(cutter, stream, pieces);
+        EXPECT_EQ(std::string(out.bytes.begin() + static_cast<ptrdiff_t>(start), out.bytes.end()),
+                  "0,          0,          0,        1,      384, deff16cc440455575a80d049b7bfc29f\n"
+                  "0,          1,          1,        1,      384, 6560a69b5f9cc0f2f307d2cda976ceef\n")
+            << "pieces of " << pieces[0];
+        EXPECT_EQ(cutter.frameBytesWritten(), 768);
+        EXPECT_EQ(cutter.framesTaken(), 2);
+    }
+    EXPECT_TRUE(Writer("framemd5").describesItself);
+    EXPECT_TRUE(Writer("framemd5").text);
+    EXPECT_FALSE(Writer("y4m").text);
 }
 
 TEST(FrameWriters, Y4mHeaderCarriesTheInputsFormat) {

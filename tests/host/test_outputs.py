@@ -1,0 +1,153 @@
+"""What OUTPUT becomes: each format, --pad's crop, standard output and
+FIFOs, and the line that reads OUTPUT back."""
+from host_harness import *  # noqa: F401,F403
+
+
+class FormatsAndWriters(HostTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.clip = work("clip1080.y4m")
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-frames:v", "4",
+               "-pix_fmt", "yuv422p", "-f", "yuv4mpegpipe", cls.clip)
+        with open(cls.clip, "rb") as f:
+            cls.clip_bytes = f.read()
+        cls.expected = libyuv_i420(y4m_as_yuy2(cls.clip_bytes, 1920, 1080), 1920, 1080)
+
+    def test_pad_and_y4m_give_the_clips_size_rate_and_conversion(self):
+        for output in ("padded.y4m", "-"):
+            with self.subTest(output=output):
+                args = ["--input", self.clip, "--pad", "--quiet"] + (["--y4m", "-"] if output == "-" else [work(output)])
+                result = run_host(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                # The count is of OUTPUT's frames, not of the padded ones.
+                self.assertRegex(result.stderr.decode(), r"exported [^\n]*: 4 frames in ")
+                self.assertNotIn(b"ends inside", result.stderr)
+                if output == "-":
+                    self.assertNotIn(b"yuv420p", result.stderr, "no size line before YUV4MPEG2's own header")
+                else:
+                    line = result.stderr.decode().splitlines()[-1]
+                    self.assertTrue(line.startswith("1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i "), line)
+                    self.assertEqual(shlex.split(line[line.index("(") + 1:-1]), ["ffmpeg", "-i", work(output)])
+                stream = result.stdout if output == "-" else open(work(output), "rb").read()
+                header, frames, count = self.y4m_frames(stream)
+                self.assertEqual(header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 C420mpeg2")
+                self.assertEqual(count, 4)
+                self.assertTrue(frames == self.expected, "the cropped frames are not the conversion of the clip")
+        info = self.probe(work("padded.y4m"))
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                         ("1920", "1080", "30000/1001", "4"))
+        # Raw, from the pattern, with --frames: 3 whole frames of 1920x1080.
+        result = run_host("--size", "1920x1080", "--frames", "3", "--pad", "--quiet", work("padded.zarvo"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertRegex(result.stderr.decode(), r"^exported [^\n]*padded\.zarvo: 3 frames in ")
+        self.assertNotIn(b"ends inside", result.stderr)
+        self.assertEqual(os.path.getsize(work("padded.zarvo")), 3 * 1920 * 1080 * 3 // 2)
+
+    def test_raw_dash_is_read_with_what_the_size_line_says(self):
+        result = run_host("--input", self.clip, "--pad", "--quiet", "-")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        line = result.stderr.decode().splitlines()[0]
+        self.assertEqual(line, "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1080 "
+                               "-r 30000/1001 -i -)")
+        self.assertTrue(result.stdout == self.expected)
+        with open(work("raw.yuv"), "wb") as f:
+            f.write(result.stdout)
+        # The command as the line gives it, its input the frames saved.
+        command = line[line.index("(") + 1:-1].split()
+        self.assertEqual(command[:1] + command[-2:], ["ffmpeg", "-i", "-"])
+        ffmpeg(*command[1:-1], work("raw.yuv"), "-f", "yuv4mpegpipe", work("read-back.y4m"))
+        info = self.probe(work("read-back.y4m"))
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                         ("1920", "1080", "30000/1001", "4"))
+
+    def test_dash_writes_the_frames_to_standard_output(self):
+        file_export = run_host("--input", "-", "--quiet", self.output, stdin=self.six)
+        self.assertEqual(file_export.returncode, 0, file_export.stderr)
+        before = set(os.listdir(WORK))
+        result = run_host("--input", "-", "--quiet", "-", stdin=self.six, cwd=WORK)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            self.assertTrue(result.stdout == f.read(), "standard output differs from the file export")
+        self.assertRegex(result.stderr.decode(), r"^320x240 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p -s 320x240 "
+                                                 r"-r 25/1 -i -\)\nexported to standard output: 6 frames ")
+        self.assertEqual(set(os.listdir(WORK)), before, "no file made on the way to standard output")
+
+    def test_dash_says_the_size_before_the_first_frame(self):
+        # More than the pipe holds: were the size line printed at the end,
+        # it would wait for a reader that waits for it.
+        args = ["--size", "64x64", "--frames", "100", "--quiet", "-"]
+        with Captured() as captured:
+            process = start_host(*args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=captured.err)
+            try:
+                poll_until(lambda: b"64x64 yuv420p 25/1 (" in captured.read(captured.err), TIMEOUT,
+                           "the size line before the frames")
+            finally:
+                got = process.stdout.read()
+            self.assertEqual(wait_for(process, args), 0)
+        self.assertEqual(len(got), 100 * 6144)
+
+    def test_fifos_wait_for_their_other_side(self):
+        frames = 5
+        args = ["--size", "64x32", "--frames", str(frames)]
+        # OUTPUT a FIFO whose reader comes only once zarvo-host waits for it.
+        fifo = fresh_fifo("late-reader.zarvo")
+        with Captured() as captured:
+            process = start_host(*args, fifo, stdin=subprocess.DEVNULL, stdout=captured.out, stderr=captured.err)
+            poll_until(lambda: waiting_on_a_fifo(process) or process.poll() is not None, TIMEOUT,
+                       "zarvo-host waiting for the FIFO's reader")
+            with FifoReader(fifo) as pipe:
+                got = pipe.read()
+            self.assertEqual(wait_for(process, args), 0, captured.read(captured.err))
+            self.assertIn(f"exported {fifo}: {frames} frames", captured.read(captured.err).decode())
+        self.assertEqual(len(got), frames * 3072)
+        # --input a FIFO, whichever side comes first.
+        for host_first in (True, False):
+            with self.subTest(host_first=host_first):
+                fifo = fresh_fifo("input.y4m")
+                with Captured() as captured:
+                    if host_first:
+                        process = start_host("--input", fifo, self.output, stdin=subprocess.DEVNULL,
+                                             stdout=captured.out, stderr=captured.err)
+                        poll_until(lambda: waiting_on_a_fifo(process) or process.poll() is not None, TIMEOUT,
+                                   "zarvo-host waiting for the FIFO's writer")
+                        # Without waiting: a zarvo-host that is not reading
+                        # fails the open at once.
+                        writer = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+                        os.set_blocking(writer, True)
+                        with open(writer, "wb") as stream:
+                            stream.write(self.six)
+                    else:
+                        writer = subprocess.Popen(["dd", f"of={fifo}", "status=none"], stdin=subprocess.PIPE)
+                        poll_until(lambda: waiting_on_a_fifo(writer), TIMEOUT, "the writer waiting for a reader")
+                        process = start_host("--input", fifo, self.output, stdin=subprocess.DEVNULL,
+                                             stdout=captured.out, stderr=captured.err)
+                        writer.communicate(self.six, timeout=TIMEOUT)
+                    self.assertEqual(wait_for(process, ["--input", fifo]), 0, captured.read(captured.err))
+                self.assertEqual(os.path.getsize(self.output), 6 * self.frame_bytes)
+
+    def test_names_of_formats_zarvo_host_does_not_write(self):
+        for output in ("out.mp4", "OUT.MKV", "clip.264", "clip.h264", "clip.hevc", "a.mov", "a.webm"):
+            with self.subTest(output=output):
+                result = run_host("--input", work("six.y4m"), "--pad", output, cwd=WORK)
+                self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
+                stderr = result.stderr.decode().strip()
+                pipe = stderr[stderr.index("give --y4m - instead and pipe it into an encoder: ") + 50:]
+                self.assertEqual(shlex.split(pipe), ["zarvo-host", "--input", work("six.y4m"), "--pad", "--y4m", "-",
+                                                     "|", "ffmpeg", "-f", "yuv4mpegpipe", "-i", "-", output])
+                self.assertFalse(os.path.exists(work(output)), "nothing written")
+        # --y4m does not make an MP4 either.
+        self.assert_fails(run_host("--y4m", "out.mp4", cwd=WORK), 2, "would be MP4")
+        # A clip as input: how to make YUV4MPEG2 of it.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32:rate=25", "-frames:v", "2", "-c:v", "libx264",
+               work("clip.mp4"))
+        result = run_host("--input", work("clip.mp4"), self.output)
+        self.assert_fails(result, 1, "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one from "
+                                     "any clip: ffmpeg -i ")
+        advice = result.stderr.decode().strip().split("any clip: ", 1)[1]
+        self.assertEqual(shlex.split(advice), ["ffmpeg", "-i", work("clip.mp4"), "-f", "yuv4mpegpipe", "-", "|",
+                                               "zarvo-host", "--input", "-", "..."])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,86 @@
+"""Both readmes' commands as a user types them, on a real-looking clip."""
+from host_harness import *  # noqa: F401,F403
+
+
+class Readmes(HostTestCase):
+    def run_recipes(self, script, folder):
+        """Commands as a readme gives them, with the test's own zarvo-host
+        for 'wine zarvo-host.exe' (README.md) or 'zarvo-host.exe'
+        (readme.txt), in `folder` beside clip.mp4."""
+        host = " ".join(shlex.quote(word) for word in WINE + [HOST])
+        script = re.sub(r"(wine )?zarvo-host\.exe", lambda m: host, script)
+        os.makedirs(folder, exist_ok=True)
+        shutil.copyfile(work("clip.mp4"), os.path.join(folder, "clip.mp4"))
+        result = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", script], cwd=folder, env=ENV,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace")[-2000:])
+        return result
+
+    def decoded(self, path):
+        return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"],
+                              capture_output=True, check=True).stdout
+
+    def assert_clip_made(self, path, frames, audio=True):
+        info = self.probe(path)
+        self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                         ("1920", "1080", "30000/1001", str(frames)), path)
+        streams = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
+                                  path], capture_output=True, check=True).stdout.decode().split()
+        self.assertEqual(streams, ["video", "audio"] if audio else ["video"], path)
+
+    def test_readme_recipes(self):
+        # A 1080p 29.97 4:2:0 clip with sound, as a camera or an editor gives it.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-f", "lavfi", "-i",
+               "sine=frequency=440:sample_rate=48000", "-t", "0.3", "-pix_fmt", "yuv420p", "-c:v", "libx264",
+               "-preset", "ultrafast", "-c:a", "aac", "-shortest", work("clip.mp4"))
+        frames = int(self.probe(work("clip.mp4"))["nb_read_frames"])
+        ffmpeg("-i", work("clip.mp4"), "-c:v", "libx264", "-crf", "18", "-c:a", "copy", work("direct.mp4"))
+        direct = self.decoded(work("direct.mp4"))
+        block = readme_md_block("### From a clip")
+        english, japanese = readme_txt_block("From a clip ("), readme_txt_block("クリップから（")
+        self.assertEqual(english, japanese, "both languages give the same commands")
+        for name, script, zarvo in (("README.md", block, "clip.zarvo"), ("readme.txt", english, "c.zarvo")):
+            with self.subTest(readme=name):
+                folder = work("recipes-" + name)
+                self.run_recipes(script, folder)
+                # libx264 in ffmpeg: the clip's size, rate, frames and sound,
+                # and its decoded frames those of a direct encode.
+                self.assert_clip_made(os.path.join(folder, "out.mp4"), frames)
+                self.assertTrue(self.decoded(os.path.join(folder, "out.mp4")) == direct,
+                                "the pipeline's frames are not the direct encode's")
+                # x264, through Matroska, and the sound added after.
+                self.assert_clip_made(os.path.join(folder, "out-x264.mp4"), frames)
+                # Raw frames, read back with what the closing line gave.
+                self.assertEqual(os.path.getsize(os.path.join(folder, zarvo)), frames * 1920 * 1080 * 3 // 2)
+                self.assert_clip_made(os.path.join(folder, "from-zarvo.mp4"), frames, audio=False)
+
+    def test_readme_lines_that_read_a_host_export_back(self):
+        # A .zarvo as the host would export it, 1920x1088 at 30 fps, read back
+        # by the lines both readmes give for it.
+        folder = work("host-export")
+        os.makedirs(folder, exist_ok=True)
+        result = run_host("--size", "1920x1088", "--rate", "30", "--frames", "5", "--quiet",
+                          os.path.join(folder, "clip.zarvo"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        block = readme_md_block("Encode it / エンコード:")
+        self.assertIn("clip.zarvo", block)
+        txt_block = readme_txt_block("* Reading a .zarvo back", paragraph=2)
+        self.assertIn("clip.zarvo", txt_block)
+        for name, script in (("README.md", block), ("readme.txt", txt_block)):
+            with self.subTest(readme=name):
+                for made in ("clip-x264.mp4", "clip.mkv"):
+                    if os.path.exists(os.path.join(folder, made)):
+                        os.remove(os.path.join(folder, made))
+                run = subprocess.run(["bash", "-e", "-c", script], cwd=folder, env=ENV, stdin=subprocess.DEVNULL,
+                                     capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace")[-1500:])
+                info = self.probe(os.path.join(folder, "clip-x264.mp4"))
+                self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                                 ("1920", "1088", "30/1", "5"))
+                if name == "README.md":
+                    info = self.probe(os.path.join(folder, "clip.mkv"))
+                    self.assertEqual((info["width"], info["height"], info["nb_read_frames"]), ("1920", "1088", "5"))
+
+
+if __name__ == "__main__":
+    unittest.main()
