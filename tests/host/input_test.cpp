@@ -1,5 +1,6 @@
-// zarvo-host's frame sources, natively: the YUV4MPEG2 reader and its
-// packing, the test pattern, and the read-ahead rule the plug-in relies on.
+// zarvo-host's frame sources, natively: the table of readers and their
+// probes, the YUV4MPEG2 reader and its packing, the test pattern, and the
+// read-ahead rule the plug-in relies on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/input/pattern_source.h"
+#include "tools/zarvo-host/input/reader_table.h"
 #include "tools/zarvo-host/input/y4m_source.h"
 #include "tools/zarvo-host/input/test_pattern.h"
 #include "tools/zarvo-host/input/y4m_reader.h"
@@ -449,6 +451,40 @@ TEST(PatternSource, GivesExactlyItsCount) {
     EXPECT_NE(pattern.Frame(2), nullptr);
     EXPECT_EQ(pattern.Frame(3), nullptr);
     EXPECT_EQ(pattern.Frame(-1), nullptr);
+}
+
+// Each reader's probe takes its own inputs and no other: the pattern only
+// without --input, YUV4MPEG2 by its first bytes whole.
+TEST(ReaderTable, EachInputGoesToTheReaderWhoseProbeTakesIt) {
+    struct Case {
+        const char* input;  // --input; "" for none
+        std::string bytes;
+        int32_t width;      // of the source opened; 0: refused
+        const char* error;
+    };
+    const std::string frame = "FRAME\n" + std::string(2 * 4 * 2, 'x');
+    const Case cases[] = {
+        {"", "", 64, ""},
+        {"a.y4m", "YUV4MPEG2 W4 H2 C422\n" + frame, 4, ""},
+        {"-", "YUV4MPEG2 W6 H2 C422\n" + std::string("FRAME\n") + std::string(24, 'x'), 6, ""},
+        {"a.y4m", "RIFF....AVI LIST", 0, "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one"},
+        {"a.y4m", "YUV4MPEG2", 0, "not a YUV4MPEG2 stream"},
+        {"a.y4m", "YUV4MPEG W4 H2\n", 0, "not a YUV4MPEG2 stream"},
+        {"a.y4m", "", 0, "not a YUV4MPEG2 stream"},
+        {"-", "yuv4mpeg2 W4 H2 C422\n" + frame, 0, "ffmpeg -i your clip -f yuv4mpegpipe - | zarvo-host --input -"},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        options.input = c.input;
+        options.width = 64;
+        options.height = 32;
+        TempStream stream(c.bytes);
+        std::string error;
+        const std::unique_ptr<FrameSource> source =
+            OpenFrameSource(options, options.input.empty() ? nullptr : stream.get(), -1, error);
+        EXPECT_EQ(source != nullptr ? source->width() : 0, c.width) << c.bytes.substr(0, 20) << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 }  // namespace

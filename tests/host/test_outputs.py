@@ -148,6 +148,68 @@ class FormatsAndWriters(HostTestCase):
         self.assertEqual(shlex.split(advice), ["ffmpeg", "-i", work("clip.mp4"), "-f", "yuv4mpegpipe", "-", "|",
                                                "zarvo-host", "--input", "-", "..."])
 
+    def test_framemd5_is_ffmpegs_own_but_for_the_software_line(self):
+        # A 4:2:0 clip's frames given back as its own planes: the checksums
+        # ffmpeg takes of the clip are the ones zarvo-host takes of what the
+        # plug-in wrote, at a size off 16 too.
+        for size in ("1920x1080", "1918x1078"):
+            with self.subTest(size=size):
+                clip = work(f"md5-{size}.y4m")
+                ffmpeg("-f", "lavfi", "-i", f"testsrc2=size={size}:rate=30000/1001", "-frames:v", "3",
+                       "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", clip)
+                theirs = subprocess.run(["ffmpeg", "-v", "error", "-i", clip, "-f", "framemd5", "-"],
+                                        capture_output=True, check=True).stdout.decode().splitlines()
+                dash = run_host("--input", clip, "--pad", "--quiet", "--format", "framemd5", "-")
+                self.assertEqual(dash.returncode, 0, dash.stderr)
+                self.assertNotIn(b"yuv420p", dash.stderr, "no size line before lines that say the size")
+                named = run_host("--input", clip, "--pad", "--quiet", work("out.framemd5"))
+                self.assertEqual(named.returncode, 0, named.stderr)
+                self.assertRegex(named.stderr.decode(), r"exported [^\n]*out\.framemd5: 3 frames in ")
+                with open(work("out.framemd5"), encoding="ascii") as f:
+                    from_file = f.read().splitlines()
+                for ours in (dash.stdout.decode().splitlines(), from_file):
+                    self.assertEqual(len(ours), len(theirs), ours)
+                    differ = [(a, b) for a, b in zip(theirs, ours) if a != b]
+                    self.assertEqual([b for a, b in differ], ["#software: zarvo-host 0.1.0"], differ)
+                    self.assertTrue(differ[0][0].startswith("#software: Lavf"), differ)
+                self.assertIn(f"#dimensions 0: {size}", theirs)
+
+    def test_format_names_the_writer_and_a_name_that_says_another_is_refused(self):
+        # --format for '-', and for a name of no writer's.
+        for args in (["--format", "y4m", "-"], ["--format=y4m", "-"], ["--y4m", "-"]):
+            with self.subTest(args=args):
+                result = run_host("--size", "64x32", "--frames", "2", "--quiet", *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F25:1 Ip A1:1 C420mpeg2")
+        result = run_host("--size", "64x32", "--frames", "2", "--quiet", "--format", "y4m", work("format.out"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(work("format.out"), "rb") as f:
+            self.assertEqual(self.y4m_frames(f.read())[2], 2)
+        # An extension that says one writer while --format says another.
+        for args, said in ((["--format", "raw", "out.y4m"], "y4m"), (["--format", "y4m", "OUT.ZARVO"], "raw"),
+                           (["--format", "framemd5", "x.y4m"], "y4m"), (["--y4m", "o.framemd5"], "framemd5")):
+            with self.subTest(args=args):
+                result = run_host("--size", "64x32", "--frames", "2", *args, cwd=WORK)
+                self.assert_fails(result, 2, f"OUTPUT {args[-1]} is named as {said}, but --format says ")
+                self.assertFalse(os.path.exists(work(args[-1])), "nothing written")
+        # A name of no writer: refused, with the table's own list.
+        result = run_host("--size", "64x32", "--frames", "2", "--format", "nope", "o.zarvo", cwd=WORK)
+        self.assert_fails(result, 2, "unknown format 'nope': zarvo-host writes raw, y4m or framemd5")
+        self.assertFalse(os.path.exists(work("o.zarvo")))
+        # --help lists them from the same table.
+        usage = run_host("--help").stdout.decode()
+        formats = usage[usage.index("Formats (--format NAME, or OUTPUT's extension):"):]
+        self.assertEqual(re.findall(r"^  (\w+) ", formats, re.M), ["raw", "y4m", "framemd5"])
+
+    def test_framemd5_lines_show_on_a_terminal(self):
+        # Text may go where raw frames may not.
+        terminal = Terminal(columns=120)
+        self.assertEqual(terminal.run("--size", "64x32", "--frames", "2", "--format", "framemd5", "-"), 0)
+        lines = terminal.text().splitlines()
+        self.assertEqual(lines[0], "#format: frame checksums")
+        self.assertRegex(lines[-2], r"^0,          1,          1,        1,     3072, [0-9a-f]{32}$")
+        self.assertRegex(lines[-1], r"^exported to standard output: 2 frames in ")
+
 
 if __name__ == "__main__":
     unittest.main()
