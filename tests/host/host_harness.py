@@ -328,12 +328,16 @@ SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 
 
 def readme_md_block(heading):
-    """The first ```sh block after `heading` in README.md, as it stands."""
+    """The first ```sh block after `heading` in README.md, as it stands; one
+    inside a list item loses the item's indent."""
     with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
         readme = f.read()
     section = readme[readme.index(heading):]
-    opening = section.index("```sh\n") + 6
-    return section[opening:section.index("\n```", opening)]
+    opening = section.index("```sh\n")
+    indent = opening - section.rindex("\n", 0, opening) - 1
+    lines = section[opening:].split("\n")[1:]
+    block = lines[:[line.strip() for line in lines].index("```")]
+    return "\n".join(line[indent:] for line in block)
 
 
 def readme_txt_block(start, paragraph=1):

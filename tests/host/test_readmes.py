@@ -81,6 +81,37 @@ class Readmes(HostTestCase):
                     info = self.probe(os.path.join(folder, "clip.mkv"))
                     self.assertEqual((info["width"], info["height"], info["nb_read_frames"]), ("1920", "1088", "5"))
 
+    def test_readme_checksum_lines_differ_in_the_software_line_alone(self):
+        # A 1080p 29.97 4:2:0 clip, as a camera gives it; the readmes compare
+        # ffmpeg's frame checksums of it with zarvo-host's.
+        folder = work("checksums")
+        os.makedirs(folder, exist_ok=True)
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-frames:v", "3",
+               "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", os.path.join(folder, "clip.mp4"))
+        ffmpeg("-i", os.path.join(folder, "clip.mp4"), "-f", "yuv4mpegpipe", os.path.join(folder, "clip.y4m"))
+        host = " ".join(shlex.quote(word) for word in WINE + [HOST])
+        # README.md: diff, in bash, shows the #software lines and no other.
+        script = re.sub(r"(wine )?zarvo-host\.exe", lambda m: host, readme_md_block("`--format framemd5`:"))
+        run = subprocess.run(["bash", "-c", script], cwd=folder, env=ENV, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(run.returncode, 1, run.stderr.decode("utf-8", "replace")[-1500:])
+        self.assertRegex(run.stdout.decode(), r"^4c4\n< #software: Lavf[0-9.]+\n---\n> #software: zarvo-host 0\.1\.0\n$")
+        # readme.txt: the two files, compared as cmd's fc would.
+        for name, start in (("English", "To check the conversion"), ("Japanese", "変換が正確か確かめるには")):
+            with self.subTest(readme=name):
+                # Run again over the files of the last run, as a user would.
+                lines = readme_txt_block(start).strip().splitlines()
+                self.assertEqual(lines[-1].split(), ["fc", "ff.framemd5", "zh.framemd5"])
+                script = re.sub(r"zarvo-host\.exe", lambda m: host, "\n".join(lines[:-1]))
+                run = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", script], cwd=folder, env=ENV,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace")[-1500:])
+                with open(os.path.join(folder, "ff.framemd5")) as f, open(os.path.join(folder, "zh.framemd5")) as g:
+                    theirs, ours = f.read().splitlines(), g.read().splitlines()
+                self.assertEqual(len(theirs), 13)  # ten header lines, three frames
+                self.assertEqual([(a, b) for a, b in zip(theirs, ours) if a != b],
+                                 [(theirs[3], "#software: zarvo-host 0.1.0")])
+
 
 if __name__ == "__main__":
     unittest.main()
