@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/shell_words.h"
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/cli/export_report.h"
@@ -129,7 +130,6 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         // A script's unset variable is no name.
         {{"--input", "", "o"}, "--input wants a file name, not ''"},
         {{"--rate=+30:1", "o"}, "--rate wants a frame rate (30000/1001, 30000:1001, 29.97, 25), not '+30:1'"},
-        {{"--input", "a.y4m", "--rate", "24:1", "o"}, "--rate is for the pattern; a YUV4MPEG2 input carries its own rate"},
         {{"--input=", "o"}, "--input wants a file name, not ''"},
         {{"--plugin", "", "o"}, "--plugin wants a file name, not ''"},
         {{""}, "OUTPUT is an empty name"},
@@ -155,7 +155,11 @@ TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
         {"47.952", "48000:1001"},     {"119.88", "120000:1001"},    {"25", "25:1"},
         {"50", "50:1"},               {"30", "30:1"},               {"12.5", "25:2"},
         {"25.0", "25:1"},             {"030:1", "30:1"},            {"60:2", "30:1"},
-        {"2147483647:1", "2147483647:1"},
+        {"2147483647:1", "2147483647:1"}, {"2147483647", "2147483647:1"},
+        // Trailing zeros change no value: what a script's %.3f prints.
+        {"29.970", "30000:1001"},     {"29.9700", "30000:1001"},    {"59.940", "60000:1001"},
+        {"23.9760", "24000:1001"},    {"119.880", "120000:1001"},   {"12.50", "25:2"},
+        {"25.000", "25:1"},           {"29.9700000", "30000:1001"},
     };
     for (const auto& c : taken) {
         Ratio rate;
@@ -169,7 +173,8 @@ TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
     }
     for (const char* refused : {" 30:1", "+30:1", "30 :1", "30:1 ", "0:1", "30:0", "0", "-25", "30:", ":1", "",
                                 "29.97.1", "1e3", "25.", ".5", "x", "2147483648:1", "25.0000001", "0.0",
-                                "30000/1001/1", "1:2:3"}) {
+                                "30000/1001/1", "1:2:3", "2147483648", "2147483647.5", "2147483648/1", "1:2147483648",
+                                "0.000"}) {
         Ratio rate;
         EXPECT_FALSE(ParseFrameRate(refused, rate)) << "'" << refused << "'";
     }
@@ -178,17 +183,81 @@ TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
     EXPECT_EQ(RatioText(Ratio{30000, 1001}, '/'), "30000/1001");
 }
 
-// A name is one word of the command it is printed in, whatever it holds.
-TEST(CommandWord, NamesInACommandAreOneWord) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"clip.zarvo", "clip.zarvo"},       {"/tmp/a-b_c+1.zarvo", "/tmp/a-b_c+1.zarvo"},
-        {"my clip.zarvo", "\"my clip.zarvo\""}, {"Z:\\out\\c.zarvo", "\"Z:\\out\\c.zarvo\""},
-        {"a$b.zarvo", "'a$b.zarvo'"},       {"it's $1.zarvo", "'it'\\''s $1.zarvo'"},
-        {"", "\"\""},
+// A name is one word of the command it is printed in, whatever it holds,
+// in the words of each shell; each reads it back as the name itself.
+TEST(CommandWord, NamesInACommandAreOneWordOfEachShell) {
+    struct Case {
+        const char* text;
+        const char* posix;
+        const char* cmd;
     };
-    for (const auto& c : cases) EXPECT_EQ(CommandWord(c.first), c.second) << c.first;
+    const Case cases[] = {
+        {"clip.zarvo", "clip.zarvo", "clip.zarvo"},
+        {"/tmp/a-b_c+1.zarvo", "/tmp/a-b_c+1.zarvo", "/tmp/a-b_c+1.zarvo"},
+        {"my clip.zarvo", "'my clip.zarvo'", "\"my clip.zarvo\""},
+        {"Z:\\out\\c.zarvo", "'Z:\\out\\c.zarvo'", "Z:\\out\\c.zarvo"},
+        {"\\\\nas\\clips\\a b.y4m", "'\\\\nas\\clips\\a b.y4m'", "\"\\\\nas\\clips\\a b.y4m\""},
+        {"out\\", "'out\\'", "out\\"},
+        {"C:\\my dir\\", "'C:\\my dir\\'", "\"C:\\my dir\\\\\""},
+        {"a$b.zarvo", "'a$b.zarvo'", "\"a$b.zarvo\""},
+        {"bang!.zarvo", "'bang!.zarvo'", "\"bang!.zarvo\""},
+        {"`x`.zarvo", "'`x`.zarvo'", "\"`x`.zarvo\""},
+        {"it's $1.zarvo", "'it'\\''s $1.zarvo'", "\"it's $1.zarvo\""},
+        {"100%.zarvo", "100%.zarvo", "100^%.zarvo"},
+        {"%PATH% x", "'%PATH% x'", "^%PATH^%\" x\""},
+        {"a&b (1).zarvo", "'a&b (1).zarvo'", "\"a&b (1).zarvo\""},
+        {"-x.mp4", "-x.mp4", "-x.mp4"},
+        {"", "''", "\"\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommandWord(c.text, Shell::Posix), c.posix) << c.text;
+        EXPECT_EQ(CommandWord(c.text, Shell::Cmd), c.cmd) << c.text;
+        for (const Shell shell : {Shell::Posix, Shell::Cmd}) {
+            std::vector<std::string> words;
+            const std::string line = "prog " + CommandWord(c.text, shell) + " next";
+            ASSERT_TRUE(shell == Shell::Posix ? PosixWords(line, words) : CmdWords(line, words)) << line;
+            EXPECT_EQ(words, (std::vector<std::string>{"prog", c.text, "next"})) << line;
+        }
+    }
 }
 
+// The options again, as words each shell reads back into the same options.
+TEST(OptionWords, GiveTheSameExportAgain) {
+    const std::vector<std::vector<const char*>> commands = {
+        {"--input", "my clip.y4m", "--frames", "7", "--pad", "o.zarvo"},
+        {"--pattern", "noise", "--size", "64x32", "--rate", "29.97", "--plugin", "C:\\a b\\z.auo", "o"},
+        {"--format=framemd5", "--quiet", "--timing", "--progress", "--gui-errors", "--input", "100%.y4m", "-"},
+        {"o.zarvo"},
+    };
+    for (const auto& args : commands) {
+        HostOptions given;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(static_cast<int>(args.size()), args.data(), given, error)) << error;
+        for (const Shell shell : {Shell::Posix, Shell::Cmd}) {
+            for (const bool all : {false, true}) {
+                std::vector<std::string> words;
+                const std::string line = OptionWords(given, shell, all) + " " + CommandWord(given.output, shell);
+                ASSERT_TRUE(shell == Shell::Posix ? PosixWords(line, words) : CmdWords(line, words)) << line;
+                std::vector<const char*> again;
+                for (const std::string& word : words) again.push_back(word.c_str());
+                HostOptions read;
+                ASSERT_TRUE(ParseHostOptions(static_cast<int>(again.size()), again.data(), read, error)) << line;
+                EXPECT_EQ(std::tie(read.plugin, read.input, read.pattern, read.width, read.height, read.frames,
+                                   read.rate, read.pad, read.output),
+                          std::tie(given.plugin, given.input, given.pattern, given.width, given.height, given.frames,
+                                   given.rate, given.pad, given.output))
+                    << line;
+                if (all) {
+                    EXPECT_EQ(std::tie(read.format, read.quiet, read.timing, read.progress, read.guiErrors),
+                              std::tie(given.format, given.quiet, given.timing, given.progress, given.guiErrors))
+                        << line;
+                } else {
+                    EXPECT_EQ(line.find("--quiet"), std::string::npos) << line;
+                }
+            }
+        }
+    }
+}
 
 TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {
     EXPECT_EQ(FaultName(0xC0000005u), "access violation");
@@ -360,7 +429,7 @@ TEST(ProgressLine, ShowsFramesPercentRateAndTimeLeft) {
     // A fraction too small to estimate from stops the clock, rather than
     // overflowing the conversion to whole seconds.
     EXPECT_EQ(ProgressMeter::Line(1, -1, 1e-300, 2.0),
-              "[------------------------------] 1 frames   0%  0.5 fps  9999:59 left");
+              "[------------------------------] 1 frame   0%  0.5 fps  9999:59 left");
     // An input that grew while it was read is done, not past done.
     EXPECT_EQ(ProgressMeter::Line(60, -1, 1.2, 2.0),
               "[##############################] 60 frames 100%  30.0 fps  0:00 left");

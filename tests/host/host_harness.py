@@ -281,6 +281,34 @@ def run_host(*args, stdin=None, stdout=None, timeout=TIMEOUT, cwd=None, program=
         return Result(status, captured.read(captured.out), captured.read(captured.err))
 
 
+def frames_text(count):
+    """"1 frame", "6 frames", as zarvo-host counts them."""
+    return f"{count} frame" if count == 1 else f"{count} frames"
+
+
+# What a command zarvo-host prints runs in: the user's environment, with the
+# Wine prefix of these tests for the 'wine' that it names.
+SHELL_ENV = dict(ENV, WINEPREFIX=WINE[1], WINEARCH="win32", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+
+
+def run_printed(line, cwd=None, timeout=TIMEOUT):
+    """Runs `line`, a command zarvo-host printed, as printed, in sh; its
+    output through files, as for every Wine program."""
+    with Captured() as captured:
+        process = subprocess.Popen(["sh", "-c", line], cwd=cwd or WORK, env=SHELL_ENV, stdin=subprocess.DEVNULL,
+                                   stdout=captured.out, stderr=captured.err)
+        status = wait_for(process, ["(printed)", line], timeout)
+        return Result(status, captured.read(captured.out), captured.read(captured.err))
+
+
+def printed_command(stderr, after):
+    """The command in `stderr` that follows the words `after`, to the end of
+    its line, or inside the parentheses that end the line."""
+    text = stderr.decode("utf-8") if isinstance(stderr, bytes) else stderr
+    line = text[text.index(after) + len(after):].split("\n", 1)[0]
+    return line[:-1] if after.endswith("(") else line
+
+
 def ffmpeg(*args):
     subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y"] + list(args), check=True)
 
@@ -401,6 +429,18 @@ class HostTestCase(unittest.TestCase):
 
     def probe(self, path, *args):
         result = subprocess.run(["ffprobe", "-v", "error", *args, "-count_frames", "-select_streams", "v:0",
-                                 "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames", "-of",
-                                 "default=nw=1", path], capture_output=True, check=True)
+                                 "-show_entries",
+                                 "stream=width,height,r_frame_rate,nb_read_frames,color_range,sample_aspect_ratio",
+                                 "-of", "default=nw=1", path], capture_output=True, check=True)
         return dict(line.split("=", 1) for line in result.stdout.decode().split())
+
+    def assert_reads_back(self, line, size, frames, cwd=None):
+        """Runs the read-back command of `line`, the last line zarvo-host
+        printed, as printed, and checks that ffmpeg reads `frames` frames of
+        `size` from it."""
+        command = printed_command(line, " (")
+        result = run_printed(command + " -f framemd5 -", cwd=cwd)
+        self.assertEqual(result.returncode, 0, f"{command}: {result.stderr.decode('utf-8', 'replace')[-800:]}")
+        text = result.stdout.decode()
+        self.assertIn(f"#dimensions 0: {size}", text, command)
+        self.assertEqual(sum(1 for row in text.splitlines() if row.startswith("0,")), frames, command)

@@ -169,6 +169,22 @@ TEST(Y4mReader, TakesSidesUpTo8192) {
     }
 }
 
+// The range is the picture's, which the plug-in keeps: carried as the
+// stream says it, and nothing where it says none or something else.
+TEST(Y4mReader, KeepsTheColourRange) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" XCOLORRANGE=FULL", "FULL"}, {" XYSCSS=420JPEG XCOLORRANGE=LIMITED", "LIMITED"}, {"", ""},
+        {" XCOLORRANGE=full", ""},     {" XCOLORRANGE=", ""},
+    };
+    for (const auto& c : cases) {
+        TempStream stream(std::string("YUV4MPEG2 W2 H2 F25:1 C420jpeg") + c.first + "\n");
+        Y4mReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(stream.get(), error)) << error;
+        EXPECT_EQ(reader.format().range, c.second) << c.first;
+    }
+}
+
 TEST(Y4mReader, RefusesWhatItCannotHandOut) {
     const std::pair<std::string, std::string> cases[] = {
         {"RIFF....", "not a YUV4MPEG2 stream"},
@@ -198,6 +214,9 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         std::string error;
         EXPECT_FALSE(reader.Open(f, error)) << c.first;
         EXPECT_NE(error.find(c.second), std::string::npos) << error;
+        // A layout refused says the -pix_fmt that converts it, and only then.
+        const size_t convert = error.find("convert with ffmpeg -pix_fmt ");
+        EXPECT_EQ(reader.convertTo(), convert == std::string::npos ? "" : error.substr(convert + 29)) << error;
     }
 }
 
@@ -299,7 +318,7 @@ TEST(TestPattern, FramesMoveFromIndexToIndex) {
 
 // A 2x1 stream of `frames` frames, frame i all bytes i + 1.
 std::string StreamOfFrames(int frames, const std::string& tail = "") {
-    std::string s = "YUV4MPEG2 W2 H1 C422\n";
+    std::string s = "YUV4MPEG2 W2 H1 F25:1 C422\n";
     for (int i = 0; i < frames; ++i) s += "FRAME\n" + std::string(4, static_cast<char>(i + 1));
     return s + tail;
 }
@@ -393,6 +412,45 @@ TEST(Y4mSource, AnErrorMidStreamEndsTheCountAndIsKept) {
     EXPECT_EQ(source->progress().error, "input ends inside frame 2 (1 of 4 bytes)");
 }
 
+// The stream's own rate; --rate only where the header has none to give, and
+// a field that is no rate never read as one.
+TEST(Y4mSource, TheRateIsTheHeadersOrTheOneGivenWhereItSaysNone) {
+    struct Case {
+        const char* field;  // the header's F field, "" for none
+        const char* given;  // --rate as N:D, "" for none
+        const char* rate;   // the source's; nullptr: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"F30000:1001", "", "30000:1001", ""},
+        {"F50:2", "", "25:1", ""},
+        {"F2147483647:1", "", "2147483647:1", ""},
+        {"F30000:1001", "25:1", nullptr, "the YUV4MPEG2 header gives the rate (F30000:1001); --rate is for"},
+        {"", "", nullptr, "YUV4MPEG2 header has no F field: the frame rate is unknown; give it with --rate"},
+        {"F0:0", "", nullptr, "YUV4MPEG2 header says F0:0: the frame rate is unknown; give it with --rate"},
+        {"F30000:0", "", nullptr, "YUV4MPEG2 header field F30000:0 is not a frame rate"},
+        {"F0:1", "", nullptr, "field F0:1 is not a frame rate"},
+        {"F2147483648:1", "", nullptr, "field F2147483648:1 is not a frame rate"},
+        {"F29.97", "", nullptr, "field F29.97 is not a frame rate"},
+        {"", "24000:1001", "24000:1001", ""},
+        {"F0:0", "30000:1001", "30000:1001", ""},
+        {"F29.97", "30000:1001", "30000:1001", ""},
+    };
+    for (const Case& c : cases) {
+        TempStream stream(std::string("YUV4MPEG2 W2 H1 ") + c.field + " C422\nFRAME\n\x01\x02\x03\x04");
+        std::string error;
+        const std::unique_ptr<Y4mSource> source = Y4mSource::Open(stream.get(), -1, -1, error, "", c.given);
+        const std::string label = std::string(c.field) + " with '" + c.given + "'";
+        if (c.rate == nullptr) {
+            EXPECT_EQ(source, nullptr) << label;
+            EXPECT_NE(error.find(c.error), std::string::npos) << label << ": " << error;
+        } else {
+            ASSERT_NE(source, nullptr) << label << ": " << error;
+            EXPECT_EQ(source->shape().format.rate, c.rate) << label;
+        }
+    }
+}
+
 TEST(Y4mSource, AFirstFrameCutShortIsRefusedAtOpen) {
     TempStream stream(StreamOfFrames(0, "FRAME\n\x09\x09"));
         FILE* f = stream.get();
@@ -465,13 +523,16 @@ TEST(ReaderTable, EachInputGoesToTheReaderWhoseProbeTakesIt) {
     const std::string frame = "FRAME\n" + std::string(2 * 4 * 2, 'x');
     const Case cases[] = {
         {"", "", 64, ""},
-        {"a.y4m", "YUV4MPEG2 W4 H2 C422\n" + frame, 4, ""},
-        {"-", "YUV4MPEG2 W6 H2 C422\n" + std::string("FRAME\n") + std::string(24, 'x'), 6, ""},
+        {"a.y4m", "YUV4MPEG2 W4 H2 F25:1 C422\n" + frame, 4, ""},
+        {"-", "YUV4MPEG2 W6 H2 F25:1 C422\n" + std::string("FRAME\n") + std::string(24, 'x'), 6, ""},
         {"a.y4m", "RIFF....AVI LIST", 0, "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one"},
         {"a.y4m", "YUV4MPEG2", 0, "not a YUV4MPEG2 stream"},
         {"a.y4m", "YUV4MPEG W4 H2\n", 0, "not a YUV4MPEG2 stream"},
-        {"a.y4m", "", 0, "not a YUV4MPEG2 stream"},
-        {"-", "yuv4mpeg2 W4 H2 C422\n" + frame, 0, "ffmpeg -i your clip -f yuv4mpegpipe - | zarvo-host --input -"},
+        // Nothing at all is said to be nothing, with what most often made it.
+        {"a.y4m", "", 0, "empty: the file holds no bytes at all"},
+        {"-", "", 0, "empty: the program before the pipe wrote nothing (ffmpeg's yuv4mpegpipe takes 8-bit 4:2:0 and "
+                     "4:2:2 only: for a 10-bit or 4:4:4 clip, add -pix_fmt yuv420p after -i clip)"},
+        {"-", "yuv4mpeg2 W4 H2 C422\n" + frame, 0, "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line)"},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -479,11 +540,14 @@ TEST(ReaderTable, EachInputGoesToTheReaderWhoseProbeTakesIt) {
         options.width = 64;
         options.height = 32;
         TempStream stream(c.bytes);
-        std::string error;
+        std::string error, ffmpegArgs;
         const std::unique_ptr<FrameSource> source =
-            OpenFrameSource(options, options.input.empty() ? nullptr : stream.get(), -1, error);
+            OpenFrameSource(options, options.input.empty() ? nullptr : stream.get(), -1, error, &ffmpegArgs);
         EXPECT_EQ(source != nullptr ? source->width() : 0, c.width) << c.bytes.substr(0, 20) << ": " << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        // What ffmpeg makes of a clip that is no stream zarvo-host reads.
+        const bool noReader = error.find("not a YUV4MPEG2 stream") != std::string::npos;
+        EXPECT_EQ(ffmpegArgs, noReader ? "-f yuv4mpegpipe" : "") << error;
     }
 }
 

@@ -179,8 +179,21 @@ TEST(FrameWriters, RawReadBackGivesTheSizeTheRateAndTheCommand) {
               "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1080 -r 30000/1001 -i -)");
     EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, VideoFormat()}, "-"),
               "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i -)");
-    EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, VideoFormat()}, "my clip.zarvo"),
-              "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i \"my clip.zarvo\")");
+    EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, VideoFormat()}, "'my clip.zarvo'"),
+              "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 64x32 -r 25/1 -i 'my clip.zarvo')");
+    // What the input said of the picture, which the bytes do not: the
+    // range, and a pixel aspect that is not square.
+    VideoFormat picture;
+    picture.range = "FULL";
+    picture.aspect = "4:3";
+    EXPECT_EQ(Writer("raw").readBack(OutputStream{1440, 1080, picture}, "a.zarvo"),
+              "1440x1080 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -color_range pc -s 1440x1080 -r 25/1 "
+              "-i a.zarvo -vf setsar=4/3)");
+    picture.range = "LIMITED";
+    picture.aspect = "0:0";
+    EXPECT_EQ(Writer("raw").readBack(OutputStream{64, 32, picture}, "a.zarvo"),
+              "64x32 yuv420p 25/1 (ffmpeg -f rawvideo -pix_fmt yuv420p -color_range tv -s 64x32 -r 25/1 -i a.zarvo)");
+    EXPECT_EQ(HeaderOf(Shape(64, 32, 64, 32, "y4m", picture)), "YUV4MPEG2 W64 H32 F25:1 Ip A0:0 C420mpeg2 XCOLORRANGE=LIMITED\n");
     EXPECT_EQ(Writer("y4m").readBack(OutputStream{64, 32, format}, "out.y4m"),
               "64x32 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i out.y4m)");
     EXPECT_FALSE(Writer("raw").describesItself);

@@ -179,7 +179,7 @@ class FailuresDuringAnExport(HostTestCase):
             self.assertEqual(wait_for(process, args, timeout=20), 1)
             stderr = captured.read(captured.err).decode("utf-8")
         self.assertIn(CAPTION + ": ファイルにデータを書き込めませんでした", stderr)
-        self.assertIn("failed: 1 frames", stderr)
+        self.assertIn("failed: 1 frame in ", stderr)
         said = int(re.search(r"standard output ends inside frame 1 \((\d+) of its 460800 bytes\)", stderr)[1])
         self.assertTrue(taken <= frame + said <= taken + capacity, f"took {taken}, pipe {capacity}: {stderr}")
         self.assertIn("standard output was closed by its reader", stderr)

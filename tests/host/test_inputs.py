@@ -114,7 +114,8 @@ class InputsAndReaders(HostTestCase):
                 result = run_host("--input", "-", "--y4m", "--quiet", "-", stdin=stream)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 header = self.y4m_frames(result.stdout)[0]
-                self.assertEqual(header, "YUV4MPEG2 W320 H240 F25:1 " + expected + " C420mpeg2")
+                # ffmpeg's clip says its range, which the plug-in keeps.
+                self.assertEqual(header, "YUV4MPEG2 W320 H240 F25:1 " + expected + " C420mpeg2 XCOLORRANGE=LIMITED")
                 stderr = result.stderr.decode()
                 if note:
                     self.assertIn(note, stderr)

@@ -26,7 +26,7 @@ class Interrupts(HostTestCase):
                 self.assertEqual(wait_for(process, args, timeout=10), 130)
                 stderr = captured.read(captured.err).decode()
                 self.assertEqual(os.path.getsize(self.output), whole * self.frame_bytes)
-                self.assertIn(f"interrupted: {whole} frames", stderr)
+                self.assertIn(f"interrupted: {frames_text(whole)}", stderr)
                 self.assertNotIn("waiting for the current write", stderr)
 
     def test_ctrl_c_stops_the_plugin_through_abort_requested(self):
@@ -44,7 +44,7 @@ class Interrupts(HostTestCase):
             stderr = captured.read(captured.err).decode()
         self.assertEqual(len(got) % 3072, 0, "whole frames only")
         self.assertLess(len(got), 1000 * 3072)
-        self.assertIn(f"interrupted: {len(got) // 3072} frames", stderr)
+        self.assertIn(f"interrupted: {frames_text(len(got) // 3072)}", stderr)
 
     def test_ctrl_c_while_the_header_is_awaited(self):
         args = ["--input", "-", self.output]

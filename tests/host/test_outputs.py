@@ -31,7 +31,7 @@ class FormatsAndWriters(HostTestCase):
                     self.assertEqual(shlex.split(line[line.index("(") + 1:-1]), ["ffmpeg", "-i", work(output)])
                 stream = result.stdout if output == "-" else open(work(output), "rb").read()
                 header, frames, count = self.y4m_frames(stream)
-                self.assertEqual(header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 C420mpeg2")
+                self.assertEqual(header, "YUV4MPEG2 W1920 H1080 F30000:1001 Ip A1:1 C420mpeg2 XCOLORRANGE=LIMITED")
                 self.assertEqual(count, 4)
                 self.assertTrue(frames == self.expected, "the cropped frames are not the conversion of the clip")
         info = self.probe(work("padded.y4m"))
@@ -48,8 +48,8 @@ class FormatsAndWriters(HostTestCase):
         result = run_host("--input", self.clip, "--pad", "--quiet", "-")
         self.assertEqual(result.returncode, 0, result.stderr)
         line = result.stderr.decode().splitlines()[0]
-        self.assertEqual(line, "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s 1920x1080 "
-                               "-r 30000/1001 -i -)")
+        self.assertEqual(line, "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -color_range tv "
+                               "-s 1920x1080 -r 30000/1001 -i -)")
         self.assertTrue(result.stdout == self.expected)
         with open(work("raw.yuv"), "wb") as f:
             f.write(result.stdout)
@@ -69,7 +69,7 @@ class FormatsAndWriters(HostTestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.output, "rb") as f:
             self.assertTrue(result.stdout == f.read(), "standard output differs from the file export")
-        self.assertRegex(result.stderr.decode(), r"^320x240 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p -s 320x240 "
+        self.assertRegex(result.stderr.decode(), r"^320x240 yuv420p 25/1 \(ffmpeg -f rawvideo -pix_fmt yuv420p -color_range tv -s 320x240 "
                                                  r"-r 25/1 -i -\)\nexported to standard output: 6 frames ")
         self.assertEqual(set(os.listdir(WORK)), before, "no file made on the way to standard output")
 
@@ -127,26 +127,56 @@ class FormatsAndWriters(HostTestCase):
                 self.assertEqual(os.path.getsize(self.output), 6 * self.frame_bytes)
 
     def test_names_of_formats_zarvo_host_does_not_write(self):
-        for output in ("out.mp4", "OUT.MKV", "clip.264", "clip.h264", "clip.hevc", "a.mov", "a.webm"):
-            with self.subTest(output=output):
-                result = run_host("--input", work("six.y4m"), "--pad", output, cwd=WORK)
-                self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
-                stderr = result.stderr.decode().strip()
-                pipe = stderr[stderr.index("give --y4m - instead and pipe it into an encoder: ") + 50:]
-                self.assertEqual(shlex.split(pipe), ["zarvo-host", "--input", work("six.y4m"), "--pad", "--y4m", "-",
-                                                     "|", "ffmpeg", "-f", "yuv4mpegpipe", "-i", "-", output])
-                self.assertFalse(os.path.exists(work(output)), "nothing written")
-        # --y4m does not make an MP4 either.
-        self.assert_fails(run_host("--y4m", "out.mp4", cwd=WORK), 2, "would be MP4")
-        # A clip as input: how to make YUV4MPEG2 of it.
+        # Refused before anything is written, with the pipe that makes that
+        # very file of the same frames: run as printed, in the user's shell.
         ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32:rate=25", "-frames:v", "2", "-c:v", "libx264",
                work("clip.mp4"))
-        result = run_host("--input", work("clip.mp4"), self.output)
-        self.assert_fails(result, 1, "not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes one from "
-                                     "any clip: ffmpeg -i ")
-        advice = result.stderr.decode().strip().split("any clip: ", 1)[1]
-        self.assertEqual(shlex.split(advice), ["ffmpeg", "-i", work("clip.mp4"), "-f", "yuv4mpegpipe", "-", "|",
-                                               "zarvo-host", "--input", "-", "..."])
+        if os.path.lexists(work("link.zarvo")):
+            os.remove(work("link.zarvo"))
+        os.symlink("made.mp4", work("link.zarvo"))
+        six = ["--input", work("six.y4m"), "--pad"]
+        noise = ["--pattern", "noise", "--size", "64x32", "--frames", "7", "--rate", "29.97"]
+        cases = [
+            # (options, OUTPUT, the file the pipe makes, frames, size, rate)
+            (six, "out.mp4", "out.mp4", 6, "320x240", "25/1"),
+            (six, "OUT.MKV", "OUT.MKV", 6, "320x240", "25/1"),
+            (six, "clip.264", "clip.264", 6, "320x240", "25/1"),
+            (six, "clip.hevc", "clip.hevc", 6, "320x240", "25/1"),
+            (six, "a.webm", "a.webm", 6, "320x240", "25/1"),
+            (["--y4m"] + six, "a.mov", "a.mov", 6, "320x240", "25/1"),
+            # Every option that shapes the frames, kept.
+            (noise, "a.ogv", "a.ogv", 7, "64x32", "30000/1001"),
+            # The name the system really makes: no trailing dot, a link's
+            # target, a name that starts with '-'.
+            (noise, "x.mp4.", "x.mp4", 7, "64x32", "30000/1001"),
+            (noise, "link.zarvo", "made.mp4", 7, "64x32", "30000/1001"),
+            (noise + ["--"], "-x.mp4", "-x.mp4", 7, "64x32", "30000/1001"),
+            # A clip that is no YUV4MPEG2: ffmpeg at the head of the pipe.
+            (["--input", "clip.mp4"], "o.mkv", "o.mkv", 2, "64x32", "25/1"),
+        ]
+        for options, output, made, frames, size, rate in cases:
+            with self.subTest(output=output):
+                result = run_host(*options, output, cwd=WORK)
+                self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
+                self.assertFalse(os.path.exists(work(made)), "nothing written")
+                pipe = printed_command(result.stderr, "give --y4m - instead and pipe it into an encoder: ")
+                ran = run_printed(pipe, cwd=WORK)
+                self.assertEqual(ran.returncode, 0, f"{pipe}: {ran.stderr.decode('utf-8', 'replace')[-800:]}")
+                info = self.probe(work(made))
+                self.assertEqual((info["width"] + "x" + info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                                 (size, rate, str(frames)), pipe)
+                os.remove(work(made))
+        self.assertTrue(os.path.islink(work("link.zarvo")), "the link is the user's, and stays")
+        # A clip as input: the same command, ffmpeg making YUV4MPEG2 of it.
+        result = run_host("--input", "clip.mp4", "--quiet", "c.zarvo", cwd=WORK)
+        self.assert_fails(result, 1, "clip.mp4: not a YUV4MPEG2 stream (no 'YUV4MPEG2 ' header line); ffmpeg makes "
+                                     "one from any clip: ffmpeg -i ")
+        pipe = printed_command(result.stderr, "any clip: ")
+        self.assertEqual(shlex.split(pipe)[:6], ["ffmpeg", "-i", work("clip.mp4"), "-f", "yuv4mpegpipe", "-"])
+        ran = run_printed(pipe, cwd=WORK)
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(os.path.getsize(work("c.zarvo")), 2 * 64 * 32 * 3 // 2)
+        self.assert_reads_back(ran.stderr.decode().splitlines()[-1], "64x32", 2)
 
     def test_framemd5_is_ffmpegs_own_but_for_the_software_line(self):
         # A 4:2:0 clip's frames given back as its own planes: the checksums

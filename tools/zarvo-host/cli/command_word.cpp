@@ -1,12 +1,51 @@
 #include "tools/zarvo-host/cli/command_word.h"
 
-std::string CommandWord(const std::string& text) {
-    const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@%";
-    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
-    // Double quotes read alike in a POSIX shell and in cmd; single ones
-    // where the text holds what a POSIX shell expands inside double quotes.
-    if (text.find_first_of("\"$`!") == std::string::npos) return "\"" + text + "\"";
+namespace {
+
+bool AllOf(const std::string& text, const char* plain) {
+    return !text.empty() && text.find_first_not_of(plain) == std::string::npos;
+}
+
+std::string PosixWord(const std::string& text) {
+    if (AllOf(text, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@%")) return text;
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// The C runtime splits a command line at spaces outside double quotes; in
+// them, 2n backslashes before a quote are n, and 2n + 1 are n and the
+// quote itself.
+std::string QuotedForRuntime(const std::string& text) {
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '"') quoted += std::string(backslashes + 1, '\\');
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+        quoted += c;
+    }
+    return quoted + std::string(backslashes, '\\') + "\"";
+}
+
+// cmd reads %NAME% as a variable even inside double quotes: each % stands
+// outside them as ^%, which cmd hands on as a plain %, and the runs between
+// are bare or quoted, never an empty pair of quotes.
+std::string CmdWord(const std::string& text) {
+    const char plain[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@\\";
+    if (text.empty()) return "\"\"";
+    std::string word;
+    for (size_t at = 0;;) {
+        const size_t percent = text.find('%', at);
+        const std::string run = text.substr(at, percent == std::string::npos ? std::string::npos : percent - at);
+        if (!run.empty()) word += AllOf(run, plain) ? run : QuotedForRuntime(run);
+        if (percent == std::string::npos) return word;
+        word += "^%";
+        at = percent + 1;
+    }
+}
+
+}  // namespace
+
+std::string CommandWord(const std::string& text, Shell shell) {
+    return shell == Shell::Posix ? PosixWord(text) : CmdWord(text);
 }

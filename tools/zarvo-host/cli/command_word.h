@@ -1,11 +1,18 @@
-// Names in the commands zarvo-host prints for a user to run.
+// Words of the commands zarvo-host prints for a user to run, in the words
+// of the shell that will read them: a POSIX shell under Wine, cmd on
+// Windows.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_CLI_COMMAND_WORD_H
 #define ZARVO_TOOLS_ZARVO_HOST_CLI_COMMAND_WORD_H
 
 #include <string>
 
-// `text` as one word of a command line, quoted where the shell would split
-// or expand it.
-std::string CommandWord(const std::string& text);
+enum class Shell { Posix, Cmd };
+
+// `text` as one word that `shell` hands the program as it is. POSIX: bare
+// where nothing in it is the shell's, else in single quotes, a quote
+// itself as '\''. cmd: bare where nothing in it is cmd's, else in double
+// quotes as the C runtime reads them back (a backslash doubled before a
+// quote or the end), each % outside them behind cmd's escape, ^%.
+std::string CommandWord(const std::string& text, Shell shell);
 
 #endif

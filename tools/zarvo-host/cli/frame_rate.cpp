@@ -51,10 +51,17 @@ bool ParseFrameRate(const std::string& text, Ratio& rate) {
     }
     const size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
     int64_t units = 0, parts = 0;
     if (!ParseDigits(whole, INT32_MAX, units)) return false;
     if (point == std::string::npos) return Reduced(units, 1, rate);
+    // Trailing zeros say nothing: 29.970 and 29.9700 are 29.97, as a
+    // script's %.3f prints it.
+    const size_t last = fraction.find_last_not_of('0');
+    if (!fraction.empty() && last != fraction.size() - 1) {
+        const std::string shorter = fraction.substr(0, last == std::string::npos ? 0 : last + 1);
+        return ParseFrameRate(shorter.empty() ? whole : whole + "." + shorter, rate);
+    }
     if (fraction.size() > 6 || !ParseDigits(fraction, INT32_MAX, parts)) return false;
     int64_t scale = 1;
     for (size_t i = 0; i < fraction.size(); ++i) scale *= 10;

@@ -14,7 +14,8 @@ struct Ratio {
 bool ParseRatio(const std::string& text, char separator, Ratio& ratio);
 
 // What a user types for --rate: N:D, N/D, an integer (25), or a decimal
-// (12.5; 23.976, 29.97, 47.952, 59.94 and 119.88 are the /1001 rates).
+// (12.5; 23.976, 29.97, 47.952, 59.94 and 119.88 are the /1001 rates, with
+// any trailing zeros: 29.970 too).
 bool ParseFrameRate(const std::string& text, Ratio& rate);
 
 // "30000:1001" with separator ':', "30000/1001" with '/'.

@@ -4,6 +4,8 @@
 
 std::string SizeText(int32_t width, int32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
 
+std::string FramesText(int64_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
+
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
     const size_t x = text.find('x');
     return x != std::string::npos && ParseCount(text.substr(0, x), width) && ParseCount(text.substr(x + 1), height) &&

@@ -8,6 +8,9 @@
 // "1920x1080", as ffmpeg's -s and --size take it.
 std::string SizeText(int32_t width, int32_t height);
 
+// "1 frame", "300 frames".
+std::string FramesText(int64_t count);
+
 // "WxH" with both sides counts above 0.
 bool ParseSize(const std::string& text, int32_t& width, int32_t& height);
 

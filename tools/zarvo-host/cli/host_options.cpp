@@ -69,7 +69,7 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          return ParseCount(v, o.frames) || Wants(n, "a count", v, e);
      }},
-    {"--rate", "", "RATE", "the pattern's rate: 30000/1001, 29.97, 25 (default)",
+    {"--rate", "", "RATE", "the rate of the pattern (25), or of an input that says none",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          Ratio rate;
          o.rateGiven = true;
@@ -161,12 +161,36 @@ bool CheckOptionCombination(const HostOptions& options, std::string& error) {
         error = "--input and --pattern exclude each other";
     } else if (!options.input.empty() && options.sizeGiven) {
         error = "--size is for the pattern; a YUV4MPEG2 input carries its own size";
-    } else if (!options.input.empty() && options.rateGiven) {
-        error = "--rate is for the pattern; a YUV4MPEG2 input carries its own rate";
     } else if (!options.about && !options.version && options.output.empty()) {
         error = "no OUTPUT file given";
     }
     return error.empty();
+}
+
+std::string OptionWords(const HostOptions& o, Shell shell, bool all) {
+    std::vector<std::string> words;
+    const auto with = [&](const char* option, const std::string& value) {
+        words.push_back(option);
+        words.push_back(CommandWord(value, shell));
+    };
+    if (!o.plugin.empty()) with("--plugin", o.plugin);
+    if (!o.input.empty()) with("--input", o.input);
+    if (o.patternGiven) with("--pattern", o.pattern);
+    if (o.sizeGiven) with("--size", SizeText(o.width, o.height));
+    if (o.frames >= 0) with("--frames", std::to_string(o.frames));
+    if (o.rateGiven) with("--rate", o.rate);
+    if (o.pad) words.push_back("--pad");
+    if (all) {
+        if (!o.format.empty()) with("--format", o.format);
+        const std::pair<bool, const char*> flags[] = {{o.quiet, "--quiet"}, {o.progress, "--progress"},
+                                                      {o.guiErrors, "--gui-errors"}, {o.timing, "--timing"}};
+        for (const auto& flag : flags) {
+            if (flag.first) words.push_back(flag.second);
+        }
+    }
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
 }
 
 std::string HostUsage(const std::string& formats) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/zarvo-host/cli/command_word.h"
+
 
 struct HostOptions {
     std::string plugin;          // empty: zarvo.auo beside the program
@@ -38,6 +40,12 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 // The rules between options, once every argument is read: false with the
 // reason when they exclude each other or OUTPUT is missing.
 bool CheckOptionCombination(const HostOptions& options, std::string& error);
+
+// `options` again as words of a command for `shell`, each as it was
+// given, OUTPUT not among them: those that shape the frames (--plugin,
+// --input or the pattern's, --frames, --rate, --pad), and with `all` every
+// other one too, so that the words make the same export again.
+std::string OptionWords(const HostOptions& options, Shell shell, bool all);
 
 // The help text, printed from the table of options; `formats`, the lines
 // that list OUTPUT's formats, from the table of writers.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/zarvo-host/cli/frame_size.h"
+
 namespace {
 
 // A tiny fraction done makes the time left huge, and a double past what a
@@ -38,13 +40,13 @@ std::string ProgressMeter::Words(int32_t frames, int32_t total, double fraction,
     char rate[48];
     std::snprintf(rate, sizeof rate, "  %.1f fps", fps);
     if (!timed) rate[0] = '\0';
-    if (fraction < 0) return std::to_string(frames) + " frames" + rate;
+    if (fraction < 0) return FramesText(frames) + rate;
     // An input that grows while it is read may go past its size at open.
     fraction = std::min(1.0, std::max(0.0, fraction));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3.0f%%", fraction * 100);
     const std::string count = total >= 0 ? std::to_string(frames) + "/" + std::to_string(total)
-                                         : std::to_string(frames) + " frames";
+                                         : FramesText(frames);
     if (!timed) return count + " " + percent;
     const std::string left = (fraction > 0 ? Clock(seconds / fraction - seconds) : std::string("?")) + " left";
     return count + " " + percent + rate + "  " + left;
@@ -97,7 +99,6 @@ void ProgressMeter::Update(int32_t frames, double fraction) {
 void ProgressMeter::Finish(int32_t frames, const std::string& outcome) {
     const double seconds = Seconds();
     char text[64];
-    std::snprintf(text, sizeof text, ": %d frames in %.2f s (%.1f fps)", frames, seconds,
-                  seconds > 0 ? frames / seconds : 0.0);
-    lines_.Line(outcome + text);
+    std::snprintf(text, sizeof text, " in %.2f s (%.1f fps)", seconds, seconds > 0 ? frames / seconds : 0.0);
+    lines_.Line(outcome + ": " + FramesText(frames) + text);
 }

@@ -18,6 +18,9 @@ struct SourceInput {
     FILE* stream = nullptr;      // --input, open; nullptr without one
     int64_t streamBytes = -1;    // its size when it is a file
     std::string head;            // its first bytes, as many as the longest probe reads
+    // Where the input is no stream zarvo-host reads: the ffmpeg options
+    // that make one of it ("-f yuv4mpegpipe"). nullptr: nobody asks.
+    std::string* ffmpegArgs = nullptr;
 };
 
 struct ReaderEntry {

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "convert/frame_converters.h"
-#include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/padded_frames.h"
 
@@ -24,15 +23,13 @@ std::string ReadHead(FILE* stream) {
     return head;
 }
 
-std::string NoReaderFor(const std::string& input) {
+std::string NoReaderFor() {
     std::string known;
     for (const ReaderEntry* reader : kReaders) {
         if (reader->sign == nullptr) continue;
         known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no " + reader->sign + ")";
     }
-    const std::string from = input == "-" ? "your clip" : CommandWord(input);
-    return "not a " + known + "; ffmpeg makes one from any clip: ffmpeg -i " + from +
-           " -f yuv4mpegpipe - | zarvo-host --input - ...";
+    return "not a " + known + "; ffmpeg makes one from any clip";
 }
 
 }  // namespace
@@ -43,13 +40,22 @@ std::string NoMemoryForFrame(int32_t width, int32_t height) {
 }
 
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* stream, int64_t streamBytes,
-                                             std::string& error) {
-    SourceInput input{options, stream, streamBytes, ""};
+                                             std::string& error, std::string* ffmpegArgs) {
+    SourceInput input{options, stream, streamBytes, "", ffmpegArgs};
     if (stream != nullptr) input.head = ReadHead(stream);
+    if (stream != nullptr && input.head.empty()) {
+        // Most often ffmpeg refused the clip's layout for yuv4mpegpipe.
+        error = options.input == "-"
+                    ? "empty: the program before the pipe wrote nothing (ffmpeg's yuv4mpegpipe takes 8-bit 4:2:0 "
+                      "and 4:2:2 only: for a 10-bit or 4:4:4 clip, add -pix_fmt yuv420p after -i clip)"
+                    : "empty: the file holds no bytes at all";
+        return nullptr;
+    }
     for (const ReaderEntry* reader : kReaders) {
         if (reader->probe(input)) return reader->open(input, error);
     }
-    error = NoReaderFor(options.input);
+    error = NoReaderFor();
+    if (ffmpegArgs != nullptr) *ffmpegArgs = "-f yuv4mpegpipe";
     return nullptr;
 }
 

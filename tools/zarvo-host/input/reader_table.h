@@ -7,8 +7,11 @@
 
 // The source of the first reader whose probe takes the input: the pattern
 // without --input, a stream by its first bytes. nullptr, with the reason.
+// `ffmpegArgs`, where the input is one ffmpeg can make a readable stream of:
+// the options that do ("-f yuv4mpegpipe"); the error then ends where a
+// command that does it can follow.
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* stream, int64_t streamBytes,
-                                             std::string& error);
+                                             std::string& error, std::string* ffmpegArgs = nullptr);
 
 // `source` padded to multiples of 16 (its sides are even); as it is when
 // they are multiples already. nullptr, with the reason, when there is no

@@ -10,6 +10,7 @@ struct VideoFormat {
     std::string aspect = "1:1";      // the pixel's, N:D; 0:0 unknown
     std::string source = "422";      // the layout the source's frames came in, as a C tag names it
     std::string chroma = "420mpeg2"; // where OUTPUT's 4:2:0 chroma sits, as its C tag names it
+    std::string range;               // FULL or LIMITED, as XCOLORRANGE says; "" unknown
 };
 
 #endif

@@ -81,7 +81,9 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
             break;
         case 'C': colourSpace = value; break;
         case 'F':
-            if (ParseRatio(value, ':', ratio)) format_.rate = RatioText(ratio, ':');
+            rateField_ = value;
+            rateKnown_ = ParseRatio(value, ':', ratio);
+            if (rateKnown_) format_.rate = RatioText(ratio, ':');
             break;
         case 'A':
             if (ParseRatio(value, ':', ratio)) format_.aspect = RatioText(ratio, ':');
@@ -91,7 +93,11 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
                 format_.interlace = value;
             }
             break;
-        default: break;  // extensions
+        case 'X':
+            // The plug-in keeps every value as it is, and so the range.
+            if (field == "XCOLORRANGE=FULL" || field == "XCOLORRANGE=LIMITED") format_.range = field.substr(12);
+            break;
+        default: break;
         }
     }
     return true;
@@ -112,8 +118,9 @@ bool Y4mReader::CheckFormat(const std::string& colourSpace, std::string& error) 
         const std::string what = deep != std::string::npos && (is422 || colourSpace.compare(0, 3, "420") == 0)
                                      ? colourSpace.substr(deep + 1) + "-bit " + (is422 ? "4:2:2" : "4:2:0")
                                      : "not a layout zarvo-host reads";
+        convertTo_ = is422 ? "yuv422p" : "yuv420p";
         error = "YUV4MPEG2 colour space C" + colourSpace + ": " + what + "; " + reads + "; convert with ffmpeg -pix_fmt " +
-                (is422 ? "yuv422p" : "yuv420p");
+                convertTo_;
     } else if (width_ % 2 != 0) {
         error = "YUV4MPEG2 width " + std::to_string(width_) + " is odd: the host's YUY2 frames hold pixel pairs";
     } else {

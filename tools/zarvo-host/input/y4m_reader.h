@@ -33,7 +33,16 @@ public:
     Result ReadFrame(std::vector<uint8_t>& yuy2, std::string& error);
 
     int32_t width() const { return width_; }
+    // Its rate is the F field's when that is a rate; see rateKnown.
     const VideoFormat& format() const { return format_; }
+    // The F field as the header gave it, "" without one, and whether it is
+    // a rate: F0:0 says the rate is unknown, and F30000:0 or F29.97 say
+    // nothing at all.
+    const std::string& rateField() const { return rateField_; }
+    bool rateKnown() const { return rateKnown_; }
+    // After a refusal of the layout: the -pix_fmt that converts the stream
+    // to one zarvo-host reads ("yuv420p"); "" after any other.
+    const std::string& convertTo() const { return convertTo_; }
     int32_t height() const { return height_; }
     int32_t framesRead() const { return framesRead_; }
     int64_t bytesRead() const { return bytesRead_; }
@@ -50,6 +59,9 @@ private:
     FILE* stream_ = nullptr;
     int32_t width_ = 0, height_ = 0;
     VideoFormat format_;
+    std::string rateField_;
+    std::string convertTo_;
+    bool rateKnown_ = false;
     int32_t framesRead_ = 0;
     int64_t bytesRead_ = 0;
     int chromaRowShift_ = 0;  // 1 for 4:2:0: a chroma row for each row pair

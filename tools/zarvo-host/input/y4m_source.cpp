@@ -14,12 +14,47 @@ Y4mSource::Y4mSource(Y4mReader reader, int64_t streamBytes, int32_t limit)
     shape_.waitsOnInput = true;
 }
 
-std::unique_ptr<Y4mSource> Y4mSource::Open(FILE* stream, int64_t streamBytes, int32_t limit,
-                                                 std::string& error, const std::string& head) {
+namespace {
+
+// The stream's own rate; --rate only where the header says none, so that
+// one clip never has two rates, and never a rate that nobody gave.
+bool PickRate(const Y4mReader& reader, const std::string& givenRate, std::string& rate, std::string& error) {
+    const std::string field = "F" + reader.rateField();
+    if (reader.rateKnown()) {
+        rate = reader.format().rate;
+        if (givenRate.empty()) return true;
+        error = "the YUV4MPEG2 header gives the rate (" + field + "); --rate is for the pattern and for an input "
+                "that says none";
+        return false;
+    }
+    if (!givenRate.empty()) {
+        rate = givenRate;
+        return true;
+    }
+    const std::string said = reader.rateField().empty() ? "has no F field"
+                             : field == "F0:0"          ? "says F0:0"
+                                                        : "field " + field + " is not a frame rate";
+    error = "YUV4MPEG2 header " + said + ": the frame rate is unknown; give it with --rate (30000/1001, 25, ...)";
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Y4mSource> Y4mSource::Open(FILE* stream, int64_t streamBytes, int32_t limit, std::string& error,
+                                           const std::string& head, const std::string& givenRate,
+                                           std::string* ffmpegArgs) {
     Y4mReader reader;
-    if (!reader.Open(stream, head, error)) return nullptr;
+    std::string rate;
+    if (!reader.Open(stream, head, error)) {
+        if (ffmpegArgs != nullptr && !reader.convertTo().empty()) {
+            *ffmpegArgs = "-pix_fmt " + reader.convertTo() + " -f yuv4mpegpipe";
+        }
+        return nullptr;
+    }
+    if (!PickRate(reader, givenRate, rate, error)) return nullptr;
     const int64_t headerBytes = reader.bytesRead();
     std::unique_ptr<Y4mSource> frames(new Y4mSource(std::move(reader), streamBytes, limit));
+    frames->shape_.format.rate = rate;
     frames->headerBytes_ = headerBytes;
     frames->shape_.knownTotal = frames->KnownTotal();
     frames->readPending_ = true;
@@ -73,7 +108,9 @@ InputProgress Y4mSource::progress() const {
 namespace {
 
 std::unique_ptr<FrameSource> OpenY4m(const SourceInput& input, std::string& error) {
-    return Y4mSource::Open(input.stream, input.streamBytes, input.options.frames, error, input.head);
+    const HostOptions& o = input.options;
+    return Y4mSource::Open(input.stream, input.streamBytes, o.frames, error, input.head, o.rateGiven ? o.rate : "",
+                           input.ffmpegArgs);
 }
 
 const char kMagic[] = "YUV4MPEG2 ";

@@ -18,9 +18,11 @@ public:
     // header already. nullptr, with the reason, when the stream is not one
     // zarvo-host reads or its first frame is cut. `streamBytes`: the
     // input's size when it is a file, else -1; `limit`: the most frames to
-    // hand out, -1 for all.
+    // hand out, -1 for all. `givenRate`: --rate as N:D, for a stream
+    // whose header says no rate; "" when none was given.
     static std::unique_ptr<Y4mSource> Open(FILE* stream, int64_t streamBytes, int32_t limit, std::string& error,
-                                              const std::string& head = "");
+                                           const std::string& head = "", const std::string& givenRate = "",
+                                           std::string* ffmpegArgs = nullptr);
 
     // Until the frame after the last one handed out is read, one more may
     // follow.

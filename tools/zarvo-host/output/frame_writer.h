@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "tools/zarvo-host/cli/command_word.h"
 #include "tools/zarvo-host/input/video_format.h"
 
 // OUTPUT's frames: their size and what the input said of them.
@@ -53,9 +52,9 @@ struct WriterEntry {
     bool describesItself;    // the bytes say their size and rate
     bool text;               // lines a terminal can show
     std::unique_ptr<FrameWriter> (*make)(const OutputStream& stream);
-    // The size, the rate and the ffmpeg command that reads `output` (a
-    // word for the shell: CommandWord) back.
-    std::string (*readBack)(const OutputStream& stream, const std::string& output);
+    // The size, the rate and the ffmpeg command that reads OUTPUT back, by
+    // `outputWord`: its name as one word for the user's shell, or "-".
+    std::string (*readBack)(const OutputStream& stream, const std::string& outputWord);
 };
 
 // "30000/1001", as ffmpeg takes it.

@@ -8,11 +8,18 @@ namespace {
 std::unique_ptr<FrameWriter> MakeRawWriter(const OutputStream&) { return std::make_unique<FrameWriter>(); }
 
 // "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s
-// 1920x1080 -r 30000/1001 -i clip.zarvo)"
-std::string RawReadBack(const OutputStream& stream, const std::string& output) {
+// 1920x1080 -r 30000/1001 -i clip.zarvo)". The bytes say nothing of the
+// picture either: a range the input gave is ffmpeg's -color_range, and a
+// pixel aspect other than square its setsar.
+std::string RawReadBack(const OutputStream& stream, const std::string& outputWord) {
+    const VideoFormat& f = stream.format;
     const std::string size = SizeText(stream.width, stream.height), rate = RateText(stream);
-    return size + " yuv420p " + rate + " (ffmpeg -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + rate + " -i " +
-           CommandWord(output) + ")";
+    const std::string range = f.range == "FULL" ? " -color_range pc" : f.range == "LIMITED" ? " -color_range tv" : "";
+    std::string aspect = f.aspect;
+    aspect[aspect.find(':')] = '/';
+    const bool square = f.aspect == "1:1" || f.aspect == "0:0";
+    return size + " yuv420p " + rate + " (ffmpeg -f rawvideo -pix_fmt yuv420p" + range + " -s " + size + " -r " +
+           rate + " -i " + outputWord + (square ? "" : " -vf setsar=" + aspect) + ")";
 }
 
 }  // namespace

@@ -17,10 +17,13 @@ struct NotWritten {
     const char* format;
 };
 const NotWritten kNotWritten[] = {
-    {".mp4 .m4v", "MP4"}, {".mkv", "Matroska"}, {".mov", "QuickTime"}, {".avi", "AVI"}, {".webm", "WebM"},
-    {".264 .h264 .avc", "H.264"}, {".265 .h265 .hevc", "HEVC"}, {".ts .mts .m2ts", "MPEG-TS"},
-    {".mpg .mpeg .m2v", "MPEG"}, {".flv", "FLV"}, {".wmv", "WMV"}, {".ivf", "IVF"}, {".mxf", "MXF"},
-    {".gif", "GIF"}, {".png", "PNG"}, {".jpg .jpeg", "JPEG"},
+    {".mp4 .m4v", "MP4"}, {".mkv .mk3d", "Matroska"}, {".mov .qt", "QuickTime"}, {".avi .divx", "AVI"},
+    {".webm", "WebM"}, {".3gp", "3GP"}, {".3g2", "3G2"}, {".ogv .ogg .ogm", "Ogg"}, {".vob", "VOB"},
+    {".asf", "ASF"}, {".wmv", "WMV"}, {".flv", "FLV"}, {".f4v", "F4V"}, {".rm .rmvb", "RealMedia"},
+    {".dv", "DV"}, {".nut", "NUT"}, {".mxf", "MXF"}, {".264 .h264 .avc", "H.264"},
+    {".265 .h265 .hevc", "HEVC"}, {".ts .mts .m2ts .m2t", "MPEG-TS"}, {".mpg .mpeg .m2v .m1v", "MPEG"},
+    {".ivf", "IVF"}, {".obu .av1", "AV1"}, {".mjpeg .mjpg", "MJPEG"}, {".gif", "GIF"}, {".png .apng", "PNG"},
+    {".jpg .jpeg", "JPEG"}, {".webp", "WebP"}, {".avif", "AVIF"},
 };
 
 bool EndsWithIgnoringCase(const std::wstring& name, const std::string& ending) {

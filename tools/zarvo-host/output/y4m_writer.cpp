@@ -21,7 +21,8 @@ public:
         const std::string interlace = f.interlace == "m" ? "?" : f.interlace;
         const std::string header = "YUV4MPEG2 W" + std::to_string(stream_.width) + " H" +
                                    std::to_string(stream_.height) + " F" + f.rate + " I" + interlace + " A" +
-                                   f.aspect + " C" + f.chroma + "\n";
+                                   f.aspect + " C" + f.chroma + (f.range.empty() ? "" : " XCOLORRANGE=" + f.range) +
+                                   "\n";
         return out.Bytes(reinterpret_cast<const uint8_t*>(header.data()), header.size());
     }
 
@@ -36,8 +37,9 @@ private:
 std::unique_ptr<FrameWriter> MakeY4mWriter(const OutputStream& stream) { return std::make_unique<Y4mWriter>(stream); }
 
 // "1920x1080 yuv420p 30000/1001 YUV4MPEG2 (ffmpeg -i clip.y4m)"
-std::string Y4mReadBack(const OutputStream& stream, const std::string& output) {
-    return SizeText(stream.width, stream.height) + " yuv420p " + RateText(stream) + " YUV4MPEG2 (ffmpeg -i " + CommandWord(output) + ")";
+std::string Y4mReadBack(const OutputStream& stream, const std::string& outputWord) {
+    return SizeText(stream.width, stream.height) + " yuv420p " + RateText(stream) + " YUV4MPEG2 (ffmpeg -i " +
+           outputWord + ")";
 }
 
 }  // namespace

@@ -95,8 +95,28 @@ void CheckStandardOutput(OpenTarget& target, CheckedOutput& checked) {
     checked.terminal = target.kind == TargetKind::Terminal;
 }
 
+// A name that ends in a slash, as tab completion leaves a folder's, names
+// a folder: say which it is, rather than what Windows makes of the empty
+// name after the slash.
+std::string RefuseTrailingSlash(const std::wstring& output) {
+    std::wstring bare = output;
+    while (!bare.empty() && (bare.back() == L'/' || bare.back() == L'\\')) bare.pop_back();
+    const std::string name = Utf8FromWide(output), without = Utf8FromWide(bare);
+    switch (WhatNameOpens(bare.empty() ? output : bare).kind) {
+    case TargetKind::Folder: return "OUTPUT " + name + " is a folder; name a file in it (" + name + "clip.zarvo)";
+    case TargetKind::Missing:
+        return "OUTPUT " + name + " ends in a slash, as a folder does, and there is no folder " + without +
+               "; name a file (" + without + ".zarvo)";
+    default: return "OUTPUT " + name + " ends in a slash, as a folder does, but " + without + " is a file; drop the slash";
+    }
+}
+
 bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutput& checked, std::string& error) {
     if (!CheckName("OUTPUT", output, error)) return false;
+    if (!output.empty() && (output.back() == L'/' || output.back() == L'\\')) {
+        error = RefuseTrailingSlash(output);
+        return false;
+    }
     const std::string name = Utf8FromWide(output);
     std::string unmappable;
     if (!AnsiFromWide(output, checked.ansi, unmappable)) {

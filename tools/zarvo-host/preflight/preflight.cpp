@@ -9,6 +9,7 @@
 #include "tools/zarvo-host/input/reader_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/name_checks.h"
+#include "tools/zarvo-host/session/next_commands.h"
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
@@ -77,22 +78,13 @@ bool CheckOutput(const HostOptions& options, const std::wstring& pluginPath, Che
 }
 
 // OUTPUT's writer: the one --format names, else the one the name really
-// opened says. A name that promises a container or coded stream is refused
-// with the pipe that makes one, and one that says another format than
-// --format is refused rather than written in the other.
+// opened says. A name that says another format than --format is refused
+// rather than written in the other.
 bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputShape& shape, Refusal& refusal) {
     const WriterEntry* named = options.format.empty() ? nullptr : WriterNamed(options.format);
     if (!options.format.empty() && named == nullptr) {
         return Refuse(refusal, "unknown format '" + options.format + "': zarvo-host writes " + WriterNames() +
                                    " (zarvo-host --help lists them)");
-    }
-    if (const char* format = FormatNotWritten(output.opened)) {
-        const std::string input = options.input.empty() ? "" : "--input " + CommandWord(options.input) + " ";
-        return Refuse(refusal, "OUTPUT " + options.output + " would be " + format +
-                                   ", which zarvo-host does not write (it writes raw 4:2:0 and YUV4MPEG2); give "
-                                   "--y4m - instead and pipe it into an encoder: zarvo-host " + input +
-                                   (options.pad ? "--pad " : "") + "--y4m - | ffmpeg -f yuv4mpegpipe -i - " +
-                                   CommandWord(options.output));
     }
     const WriterEntry* byExtension = WriterForExtension(output.opened);
     if (named != nullptr && byExtension != nullptr && byExtension != named) {
@@ -107,16 +99,33 @@ bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputS
                                : "OUTPUT " + options.output + " is a terminal; raw frames are no text to show");
 }
 
-bool OpenSource(const HostOptions& options, std::unique_ptr<FrameSource>& source, Refusal& refusal) {
-    std::string error;
+// A name that promises a container or a coded stream, by the name really
+// opened: refused with the pipe that makes that file of the same frames,
+// from ffmpeg's stream of --input where zarvo-host reads none of it.
+bool RefuseContainer(const ExportJob& job, const std::string& inputArgs, Refusal& refusal) {
+    const char* format = FormatNotWritten(job.output.opened);
+    if (format == nullptr) return true;
+    return Refuse(refusal, "OUTPUT " + job.options.output + " would be " + format +
+                               ", which zarvo-host does not write (it writes raw 4:2:0, YUV4MPEG2 and frame "
+                               "checksums); give --y4m - instead and pipe it into an encoder: " +
+                               ContainerPipe(job, inputArgs));
+}
+
+bool OpenSource(ExportJob& job, Refusal& refusal) {
+    const HostOptions& options = job.options;
+    std::string error, ffmpegArgs;
     FILE* stream = nullptr;
     int64_t bytes = -1;
     if (!options.input.empty()) {
         stream = OpenInputFile(options.input, bytes, error);
         if (stream == nullptr) return Refuse(refusal, error, kExitFailure);
     }
-    source = OpenFrameSource(options, stream, bytes, error);
-    if (source != nullptr) return true;
+    job.source = OpenFrameSource(options, stream, bytes, error, &ffmpegArgs);
+    if (job.source != nullptr) return RefuseContainer(job, "", refusal);
+    if (!ffmpegArgs.empty()) {
+        if (!RefuseContainer(job, ffmpegArgs, refusal)) return false;
+        error += ": " + InputPipe(job, ffmpegArgs);
+    }
     return Refuse(refusal, stream != nullptr ? options.input + ": " + error : error, kExitFailure);
 }
 
@@ -176,7 +185,7 @@ Plan Preflight(ExportJob& job, Refusal& refusal) {
         Refuse(refusal, job.plugin.name + " has no output entry in its table", kExitFailure);
         return Plan::Refuse;
     }
-    if (!OpenSource(options, job.source, refusal) || !PadFor(options, job.source, refusal)) return Plan::Refuse;
+    if (!OpenSource(job, refusal) || !PadFor(options, job.source, refusal)) return Plan::Refuse;
     ShapeOutput(job);
     job.terminal = _isatty(_fileno(stderr)) != 0;
     job.columns = TerminalColumns();

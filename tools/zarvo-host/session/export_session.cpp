@@ -4,6 +4,7 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/status_lines.h"
+#include "tools/zarvo-host/session/next_commands.h"
 #include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/interrupt.h"
@@ -180,9 +181,7 @@ ExportFacts ExportSession::Facts() const {
     facts.inputError = job_.source->progress().error;
     facts.crash = crash_;
     // A file's reader is told what a reader of "-" is told before the first frame.
-    if (job_.options.output != "-" && !job_.output.discard) {
-        facts.readBack = job_.shape.writer->readBack(job_.shape.stream, job_.options.output);
-    }
+    facts.readBack = ReadBackLine(job_);
     if (facts.openTried && !facts.opened) {
         // "-" names no file to ask the file system about.
         const DWORD error = output.openError;
