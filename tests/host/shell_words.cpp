@@ -52,13 +52,13 @@ bool PosixWords(const std::string& line, std::vector<std::string>& words) {
 
 namespace {
 
-// cmd's first pass: %NAME% is a variable's value. A pair whose name ends in
-// ^ names none a user sets, and is left as it is, as is a lone %.
+// cmd's first pass: %NAME% is a variable's value. A name that holds a
+// quote is none a user can set, and is left as it is, as is a lone %.
 bool NoVariables(const std::string& line) {
     for (size_t at = line.find('%'); at != std::string::npos;) {
         const size_t next = line.find('%', at + 1);
         if (next == std::string::npos) return true;
-        if (next == at + 1 || line[next - 1] != '^') return false;
+        if (line.substr(at + 1, next - at - 1).find('"') == std::string::npos) return false;
         at = line.find('%', next + 1);
     }
     return true;

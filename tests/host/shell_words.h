@@ -20,6 +20,7 @@ bool PosixWords(const std::string& line, std::vector<std::string>& words);
 // n, 2n + 1 are n and the quote). False where cmd might expand or act on
 // the line: a %...% pair that could name a variable, & | < > ( ) outside
 // quotes, or a pair of quotes inside quotes, which runtimes read apart.
+// A %...% pair whose name holds a quote names no variable.
 bool CmdWords(const std::string& line, std::vector<std::string>& words);
 
 #endif

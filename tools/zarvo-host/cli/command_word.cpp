@@ -27,19 +27,18 @@ std::string QuotedForRuntime(const std::string& text) {
     return quoted + std::string(backslashes, '\\') + "\"";
 }
 
-// cmd reads %NAME% as a variable even inside double quotes: each % stands
-// outside them as ^%, which cmd hands on as a plain %, and the runs between
-// are bare or quoted, never an empty pair of quotes.
+// cmd reads %NAME% as a variable even inside double quotes: where the text
+// holds a %, every run between them is quoted, so that what stands between
+// two is never a name a variable can have (it holds a quote).
 std::string CmdWord(const std::string& text) {
     const char plain[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@\\";
-    if (text.empty()) return "\"\"";
+    if (text.find('%') == std::string::npos) return AllOf(text, plain) ? text : QuotedForRuntime(text);
     std::string word;
     for (size_t at = 0;;) {
         const size_t percent = text.find('%', at);
-        const std::string run = text.substr(at, percent == std::string::npos ? std::string::npos : percent - at);
-        if (!run.empty()) word += AllOf(run, plain) ? run : QuotedForRuntime(run);
+        word += QuotedForRuntime(text.substr(at, percent == std::string::npos ? std::string::npos : percent - at));
         if (percent == std::string::npos) return word;
-        word += "^%";
+        word += '%';
         at = percent + 1;
     }
 }

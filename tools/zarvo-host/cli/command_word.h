@@ -12,7 +12,8 @@ enum class Shell { Posix, Cmd };
 // where nothing in it is the shell's, else in single quotes, a quote
 // itself as '\''. cmd: bare where nothing in it is cmd's, else in double
 // quotes as the C runtime reads them back (a backslash doubled before a
-// quote or the end), each % outside them behind cmd's escape, ^%.
+// quote or the end), and each % between quoted runs, where cmd reads no
+// variable.
 std::string CommandWord(const std::string& text, Shell shell);
 
 #endif
