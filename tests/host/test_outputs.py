@@ -240,6 +240,47 @@ class FormatsAndWriters(HostTestCase):
         self.assertRegex(lines[-2], r"^0,          1,          1,        1,     3072, [0-9a-f]{32}$")
         self.assertRegex(lines[-1], r"^exported to standard output: 2 frames in ")
 
+    def test_the_read_back_line_names_the_file_written(self):
+        # Each name as typed, and the file the system really made of it: the
+        # read-back line, run as printed in sh, reads that file.
+        with open(work("low.zarvo"), "wb") as f:
+            f.write(b"old")
+        os.makedirs(work("sub"), exist_ok=True)
+        in_prefix = os.path.join(WINE[1], "drive_c", "zarvo-read-back.zarvo")
+        self.addCleanup(lambda: os.path.exists(in_prefix) and os.remove(in_prefix))
+        cases = [
+            # (OUTPUT as typed, the file made)
+            ("x.zarvo.", work("x.zarvo")),
+            ("y.y4m ", work("y.y4m")),
+            ("LOW.ZARVO", work("low.zarvo")),
+            ("sub\\w.y4m", work("sub/w.y4m")),
+            ("Z:" + work("v.zarvo").replace("/", "\\"), work("v.zarvo")),
+            ("C:\\zarvo-read-back.zarvo", in_prefix),
+        ]
+        for typed, made in cases:
+            with self.subTest(output=typed):
+                result = run_host("--size", "64x32", "--frames", "3", "--quiet", typed, cwd=WORK)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                line = result.stderr.decode().splitlines()[-1]
+                self.assertNotIn("Z:\\", line)
+                command = shlex.split(printed_command(line, " ("))
+                self.assertEqual(os.path.realpath(command[command.index("-i") + 1]), os.path.realpath(made), line)
+                self.assert_reads_back(line, "64x32", 3, cwd=work("sub"))
+
+    def test_names_are_one_word_of_the_users_shell(self):
+        # Whatever a name holds, the line that reads it back hands ffmpeg
+        # that name, run through sh as printed.
+        os.makedirs(work("b dir"), exist_ok=True)
+        names = ["a b.zarvo", "it's.zarvo", "bang!.zarvo", "a$b.zarvo", "`x`.zarvo", "100%.zarvo", "%PATH%.y4m",
+                 "b dir\\c$.zarvo", "日本 クリップ.zarvo", "-dash.zarvo", "a&b (1);.zarvo", "~tilde[1].y4m"]
+        for name in names:
+            with self.subTest(name=name):
+                # A Japanese name reaches the plug-in in code page 932.
+                result = run_host("--size", "64x32", "--frames", "2", "--quiet", "--", name, cwd=WORK,
+                                  env={"LC_ALL": "ja_JP.UTF-8"})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assert_reads_back(result.stderr.decode().splitlines()[-1], "64x32", 2)
+
 
 if __name__ == "__main__":
     unittest.main()
