@@ -160,6 +160,79 @@ class InputsAndReaders(HostTestCase):
                 self.assert_fails(run_host("--input", "-", self.output, stdin=header), 1, message)
                 self.assertFalse(os.path.exists(self.output))
 
+    def test_what_is_known_of_the_picture_reaches_the_encoder(self):
+        # A phone's full-range clip, and an anamorphic one: YUV4MPEG2 keeps
+        # the range and the aspect, and the raw read-back line, run as
+        # printed into an encoder, gives them to the clip it makes.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-frames:v", "2", "-pix_fmt", "yuvj420p",
+               "-f", "yuv4mpegpipe", work("full.y4m"))
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1440x1080:rate=25,setsar=4/3", "-frames:v", "2",
+               "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", work("anamorphic.y4m"))
+        for clip, range_, sar in (("full.y4m", "pc", None), ("anamorphic.y4m", "unknown", "4:3")):
+            with self.subTest(clip=clip):
+                result = run_host("--input", work(clip), "--pad", "--quiet", "--y4m", "-")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                header = self.y4m_frames(result.stdout)[0]
+                if range_ == "pc":
+                    self.assertIn(" XCOLORRANGE=FULL", header)
+                else:
+                    self.assertNotIn("XCOLORRANGE", header, "a range the input does not say is not made up")
+                with open(work("kept.y4m"), "wb") as f:
+                    f.write(result.stdout)
+                self.assertEqual(self.probe(work("kept.y4m"))["color_range"], range_)
+                raw = work(clip.replace(".y4m", ".zarvo"))
+                result = run_host("--input", work(clip), "--pad", "--quiet", raw)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                command = printed_command(result.stderr.decode().splitlines()[-1], " (")
+                encoded = work(clip.replace(".y4m", ".mp4"))
+                ran = run_printed(command + " -c:v libx264 -preset ultrafast -y " + shlex.quote(encoded))
+                self.assertEqual(ran.returncode, 0, ran.stderr.decode("utf-8", "replace")[-800:])
+                info = self.probe(encoded)
+                self.assertEqual(info["color_range"], range_, command)
+                if sar:
+                    self.assertEqual(info["sample_aspect_ratio"], sar, command)
+
+    def test_one_value_is_one_rate(self):
+        # Trailing zeros say nothing: what a script's %.3f prints is NTSC's.
+        for typed in ("29.97", "29.970", "29.9700"):
+            with self.subTest(rate=typed):
+                result = run_host("--size", "64x32", "--frames", "1", "--rate", typed, "--quiet", "--y4m", "-")
+                self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F30000:1001 Ip A1:1 C420mpeg2")
+        # A header whose F field is no rate: refused with what it holds and
+        # the --rate to give, which then sets it; never a silent 25.
+        for field, said in ((b"F0:0", "says F0:0"), (b"F30000:0", "field F30000:0 is not a frame rate"),
+                            (b"F29.97", "field F29.97 is not a frame rate")):
+            with self.subTest(field=field):
+                stream = self.six.replace(b"F25:1", field, 1)
+                result = run_host("--input", "-", self.output, stdin=stream)
+                self.assert_fails(result, 1, "-: YUV4MPEG2 header " + said + ": the frame rate is unknown; give it "
+                                             "with --rate (30000/1001, 25, ...)")
+                self.assertFalse(os.path.exists(self.output))
+                result = run_host("--input", "-", "--rate", "24000/1001", "--quiet", "--y4m", "-", stdin=stream)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(" F24000:1001 ", self.y4m_frames(result.stdout)[0])
+        # A rate the header gives is the clip's own.
+        self.assert_fails(run_host("--input", "-", "--rate", "30", self.output, stdin=self.six), 1,
+                          "the YUV4MPEG2 header gives the rate (F25:1); --rate is for the pattern")
+
+    def test_an_empty_input_is_said_to_be_empty(self):
+        # As a 10-bit clip leaves it: ffmpeg refuses the layout and writes
+        # nothing into the pipe.
+        ran = subprocess.run(["bash", "-c", "ffmpeg -v error -f lavfi -i testsrc2=size=64x32 -frames:v 1 -pix_fmt "
+                              "yuv420p10le -f yuv4mpegpipe - | " + " ".join(shlex.quote(w) for w in WINE + [HOST]) +
+                              " --input - " + shlex.quote(self.output)], env=ENV, capture_output=True,
+                             timeout=TIMEOUT, stdin=subprocess.DEVNULL)
+        said = ran.stderr.decode()
+        self.assertEqual(ran.returncode, 1, said)
+        self.assertIn("zarvo-host: -: empty: the program before the pipe wrote nothing (ffmpeg's yuv4mpegpipe takes "
+                      "8-bit 4:2:0 and 4:2:2 only: for a 10-bit or 4:4:4 clip, add -pix_fmt yuv420p after -i clip)",
+                      said)
+        self.assertNotIn("not a YUV4MPEG2 stream", said)
+        with open(work("empty.y4m"), "wb"):
+            pass
+        self.assert_fails(run_host("--input", work("empty.y4m"), self.output), 1,
+                          work("empty.y4m") + ": empty: the file holds no bytes at all")
+
 
 if __name__ == "__main__":
     unittest.main()

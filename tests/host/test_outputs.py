@@ -99,7 +99,11 @@ class FormatsAndWriters(HostTestCase):
             with FifoReader(fifo) as pipe:
                 got = pipe.read()
             self.assertEqual(wait_for(process, args), 0, captured.read(captured.err))
-            self.assertIn(f"exported {fifo}: {frames} frames", captured.read(captured.err).decode())
+            said = captured.read(captured.err).decode()
+            self.assertIn(f"exported {fifo}: {frames} frames", said)
+            # Its frames are gone with the reader: no line to read them again.
+            self.assertEqual(said.splitlines()[-1],
+                             "64x32 yuv420p 25/1: the FIFO's reader took the frames; none are left in it to read back")
         self.assertEqual(len(got), frames * 3072)
         # --input a FIFO, whichever side comes first.
         for host_first in (True, False):

@@ -151,6 +151,29 @@ class RefusalsBeforeAnythingOpens(HostTestCase):
                 self.assert_fails(run_host("--pad", "--size", size, "--frames", "1", "NUL"), 2,
                                   f"--pad: {size} cannot be padded: 4:2:0 needs an even width and height")
 
+    def test_an_output_that_ends_in_a_slash_is_named_for_what_it_is(self):
+        # Tab completion leaves a slash: a folder that does not exist, a file
+        # where a folder is meant, a folder that is one.
+        with open(work("a-file.zarvo"), "wb") as f:
+            f.write(b"keep")
+        os.makedirs(work("a-folder"), exist_ok=True)
+        cases = [
+            ("newdir/", "OUTPUT newdir/ ends in a slash, as a folder does, and there is no folder newdir; name a file "
+                        "(newdir.zarvo)"),
+            ("a-file.zarvo/", "OUTPUT a-file.zarvo/ ends in a slash, as a folder does, but a-file.zarvo is a file; "
+                              "drop the slash"),
+            ("a-folder/", "OUTPUT a-folder/ is a folder; name a file in it (a-folder/clip.zarvo)"),
+            ("a-folder\\", "OUTPUT a-folder\\ is a folder; name a file in it (a-folder\\clip.zarvo)"),
+        ]
+        for output, message in cases:
+            with self.subTest(output=output):
+                result = run_host("--size", "16x16", "--frames", "1", output, cwd=WORK)
+                self.assert_fails(result, 2, "zarvo-host: " + message + "\n", lines=1)
+        self.assertFalse(os.path.exists(work("newdir")))
+        with open(work("a-file.zarvo"), "rb") as f:
+            self.assertEqual(f.read(), b"keep")
+        self.assertEqual(os.listdir(work("a-folder")), [])
+
 
 if __name__ == "__main__":
     unittest.main()
