@@ -1,0 +1,47 @@
+// Names through the quoting of each shell zarvo-host prints for, and back
+// through that shell's rules: whatever a name holds, the shell hands the
+// program that name, as one word, and acts on nothing in it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/host/shell_words.h"
+#include "tools/zarvo-host/cli/command_word.h"
+#include "tools/zarvo-host/cli/host_options.h"
+
+namespace {
+
+void ReadsBack(const std::string& text, Shell shell) {
+    std::vector<std::string> words;
+    const std::string line = "zarvo-host --input " + CommandWord(text, shell) + " -";
+    const bool read = shell == Shell::Posix ? PosixWords(line, words) : CmdWords(line, words);
+    if (!read || words != std::vector<std::string>{"zarvo-host", "--input", text, "-"}) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A name holds no NUL; on Windows no double quote either, nor a line end
+    // that cmd would end the line at.
+    std::string name(reinterpret_cast<const char*>(data), size);
+    if (name.find('\0') != std::string::npos) return 0;
+    ReadsBack(name, Shell::Posix);
+    if (name.find_first_of("\"\r\n") == std::string::npos) ReadsBack(name, Shell::Cmd);
+    // And the options the printed commands carry again, as words of each.
+    HostOptions options;
+    options.input = name.empty() ? "-" : name;
+    options.plugin = name;
+    options.pad = size % 2 == 1;
+    for (const Shell shell : {Shell::Posix, Shell::Cmd}) {
+        if (shell == Shell::Cmd && name.find_first_of("\"\r\n") != std::string::npos) continue;
+        std::vector<std::string> words;
+        const std::string line = OptionWords(options, shell, true);
+        const bool read = shell == Shell::Posix ? PosixWords(line, words) : CmdWords(line, words);
+        std::vector<std::string> expected;
+        if (!options.plugin.empty()) expected = {"--plugin", options.plugin};
+        expected.insert(expected.end(), {"--input", options.input});
+        if (options.pad) expected.push_back("--pad");
+        if (!read || words != expected) __builtin_trap();
+    }
+    return 0;
+}
