@@ -132,8 +132,9 @@ result = run_in_cmd("zarvo-host.exe --version")
 check(result.returncode == 0 and result.stdout.decode().startswith(f"zarvo-host {version}\n"),
       f"--version says {result.stdout[:40]!r}, not zarvo-host {version}")
 
-# The readme's cmd lines that need nothing but the package.
-commands = sorted({line.strip() for line in lines if line.startswith("  zarvo-host.exe ")})
+# The readme's cmd lines that need nothing but the package; those given a
+# clip run in the end-to-end suite, beside the clip.
+commands = sorted({line.strip() for line in lines if line.startswith("  zarvo-host.exe ") and "--input" not in line})
 check(len(commands) >= 3, "readme.txt shows zarvo-host in cmd")
 for command in commands:
     result = run_in_cmd(command)

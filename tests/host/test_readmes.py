@@ -112,6 +112,32 @@ class Readmes(HostTestCase):
                 self.assertEqual([(a, b) for a, b in zip(theirs, ours) if a != b],
                                  [(theirs[3], "#software: zarvo-host 0.1.0")])
 
+    def test_readme_txt_files_and_a_folder_in_cmd(self):
+        # readme.txt's users type at cmd, in the folder zarvo-host.exe is in:
+        # a file by its name, and every .y4m of the folder with for.
+        folder = work("cmd-folder")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(HOST, folder)
+        shutil.copy(PLUGIN, os.path.join(folder, "zarvo.auo"))
+        source("testsrc2", "64x32", 2, "yuv420p", "yuv4mpegpipe", os.path.join(folder, "clip.y4m"))
+        shutil.copy(os.path.join(folder, "clip.y4m"), os.path.join(folder, "b c.y4m"))
+        for name, start in (("English", "A YUV4MPEG2 file goes to --input"), ("Japanese", "YUV4MPEG2 のファイルは")):
+            with self.subTest(readme=name):
+                for made in ("clip.zarvo", "b c.zarvo"):
+                    if os.path.exists(os.path.join(folder, made)):
+                        os.remove(os.path.join(folder, made))
+                lines = readme_txt_block(start).strip().splitlines()
+                self.assertEqual(len(lines), 2, lines)
+                typed = os.path.join(folder, "typed.txt")
+                with open(typed, "wb") as f:
+                    f.write(("\r\n".join(line.strip() for line in lines) + "\r\nexit\r\n").encode("ascii"))
+                with open(typed, "rb") as stdin, Captured() as captured:
+                    process = subprocess.Popen(["wine", "cmd", "/q", "/d"], cwd=folder, env=SHELL_ENV, stdin=stdin,
+                                               stdout=captured.out, stderr=captured.err)
+                    self.assertEqual(wait_for(process, ["cmd", "<", typed]), 0, captured.read(captured.out))
+                for made in ("clip.zarvo", "b c.zarvo"):
+                    self.assertEqual(os.path.getsize(os.path.join(folder, made)), 2 * 64 * 32 * 3 // 2, made)
+
 
 if __name__ == "__main__":
     unittest.main()
