@@ -75,13 +75,15 @@ TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
         std::string error;
         ASSERT_TRUE(ParseHostOptions(3, apart, a, error)) << error;
         ASSERT_TRUE(ParseHostOptions(2, together, b, error)) << error;
-        EXPECT_EQ(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate, a.format, a.output),
-                  std::tie(b.plugin, b.input, b.pattern, b.width, b.height, b.frames, b.rate, b.format, b.output))
+        EXPECT_EQ(std::tie(a.plugin, a.input, a.probe, a.pattern, a.width, a.height, a.frames, a.rate, a.format,
+                           a.output),
+                  std::tie(b.plugin, b.input, b.probe, b.pattern, b.width, b.height, b.frames, b.rate, b.format,
+                           b.output))
             << option.name;
         const HostOptions none;
-        EXPECT_NE(std::tie(a.plugin, a.input, a.pattern, a.width, a.height, a.frames, a.rate, a.format),
-                  std::tie(none.plugin, none.input, none.pattern, none.width, none.height, none.frames, none.rate,
-                           none.format))
+        EXPECT_NE(std::tie(a.plugin, a.input, a.probe, a.pattern, a.width, a.height, a.frames, a.rate, a.format),
+                  std::tie(none.plugin, none.input, none.probe, none.pattern, none.width, none.height, none.frames,
+                           none.rate, none.format))
             << option.name << " set nothing";
     }
 }
@@ -125,7 +127,10 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         {{"--format=raw", "--y4m", "o"}, "two formats for OUTPUT: raw and y4m"},
         {{"--input", "a.y4m", "--pattern", "bars", "o"}, "--input and --pattern exclude each other"},
         {{"--input", "a.y4m", "--size", "16x16", "o"},
-         "--size is for the pattern; a YUV4MPEG2 input carries its own size"},
+         "--size is for the pattern and a .zarvo; a YUV4MPEG2 input carries its own size"},
+        {{"--probe", "a.zarvo", "o"}, "--probe reads FILE alone: no --input, --pattern or OUTPUT beside it"},
+        {{"--probe", "a.zarvo", "--input", "b.y4m"}, "--probe reads FILE alone: no --input, --pattern or OUTPUT beside it"},
+        {{"--verbose", "o"}, "--verbose is for --probe"},
         {{"--", "a", "b"}, "more than one OUTPUT: 'a' and 'b'"},
         // A script's unset variable is no name.
         {{"--input", "", "o"}, "--input wants a file name, not ''"},

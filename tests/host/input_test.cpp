@@ -105,14 +105,14 @@ TEST(Y4mReader, ReadsFramesUntilTheEnd) {
 
 TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
     const std::pair<std::string, VideoFormat> cases[] = {
-        {"YUV4MPEG2 W2 H2 F30000:1001 It A10:11 C422\n", {"30000:1001", "t", "10:11"}},
+        {"YUV4MPEG2 W2 H2 F30000:1001 It A10:11 C422\n", {"30000:1001", "t", "10:11", "", "", ""}},
         // Read as numbers, written in lowest terms.
-        {"YUV4MPEG2 W2 H2 F060000:2002 Im A20:22 C422\n", {"30000:1001", "m", "10:11"}},
+        {"YUV4MPEG2 W2 H2 F060000:2002 Im A20:22 C422\n", {"30000:1001", "m", "10:11", "", "", ""}},
         // An aspect unknown, said or unsaid, stays unknown.
-        {"YUV4MPEG2 W2 H2 C422 Ib\n", {"25:1", "b", "0:0"}},
-        {"YUV4MPEG2 W2 H2 F0:0 A0:0 I? C422\n", {"25:1", "?", "0:0"}},
+        {"YUV4MPEG2 W2 H2 C422 Ib\n", {"25:1", "b", "0:0", "", "", ""}},
+        {"YUV4MPEG2 W2 H2 F0:0 A0:0 I? C422\n", {"25:1", "?", "0:0", "", "", ""}},
         // Not a value zarvo-host knows: the defaults.
-        {"YUV4MPEG2 W2 H2 Fx:1 F+30:1 Ipp A1:0 C422\n", {"25:1", "p", "0:0"}},
+        {"YUV4MPEG2 W2 H2 Fx:1 F+30:1 Ipp A1:0 C422\n", {"25:1", "p", "0:0", "", "", ""}},
     };
     for (const auto& c : cases) {
         TempStream stream(c.first);

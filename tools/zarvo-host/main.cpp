@@ -17,6 +17,7 @@
 #include "tools/zarvo-host/cli/status_lines.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/preflight.h"
+#include "tools/zarvo-host/probe/probe_command.h"
 #include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/win32/closed_streams.h"
 #include "tools/zarvo-host/win32/console_text.h"
@@ -107,6 +108,10 @@ int Run(int argc, wchar_t** argv) {
     if (job.options.help) {
         Print(HostUsage(WritersHelp()));
         return FinishStandardOutput();
+    }
+    if (!job.options.probe.empty()) {
+        const int status = RunProbe(job.options);
+        return FinishStandardOutput() == kExitExported ? status : kExitFailure;
     }
     if (job.options.version) Print(std::string("zarvo-host ") + ZARVO_VERSION + "\n");
     switch (Preflight(job, refusal)) {

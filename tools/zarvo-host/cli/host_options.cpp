@@ -50,8 +50,12 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--plugin", "", "PATH", "the plug-in to load (default: zarvo.auo beside zarvo-host)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); }},
-    {"--input", "", "FILE", "YUV4MPEG2 4:2:0 or 4:2:2 frames; '-' standard input",
+    {"--input", "", "FILE", "YUV4MPEG2 4:2:0 or 4:2:2 ( - standard input), or a .zarvo",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); }},
+    {"--probe", "", "FILE", "tell the frame size of a .zarvo (with --size: check that one)",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.probe, n, v, e); }},
+    {"--verbose", "", nullptr, "--probe: say how sure, and why",
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.verbose = true; }},
     {"--pattern", "", "NAME", "bars or noise",
      [](HostOptions& o, const std::string&, const std::string& v, std::string& e) {
          o.pattern = v;
@@ -60,7 +64,7 @@ const OptionRow kOptions[] = {
          e = "unknown pattern '" + v + "' (bars or noise)";
          return false;
      }},
-    {"--size", "", "WxH", "the pattern's frame size",
+    {"--size", "", "WxH", "the frame size of the pattern, or of a .zarvo",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          o.sizeGiven = true;
          return ParseSize(v, o.width, o.height) || Wants(n, "WIDTHxHEIGHT", v, e);
@@ -156,11 +160,28 @@ bool TakeOption(int argc, const char* const* argv, int& i, HostOptions& options,
 
 }  // namespace
 
+namespace {
+
+bool NamesRawFrames(const std::string& name) {
+    if (name.size() < 6) return false;
+    std::string ending = name.substr(name.size() - 6);
+    for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ending == ".zarvo";
+}
+
+}  // namespace
+
 bool CheckOptionCombination(const HostOptions& options, std::string& error) {
-    if (!options.input.empty() && options.patternGiven) {
+    if (!options.probe.empty() && (!options.input.empty() || options.patternGiven || !options.output.empty())) {
+        error = "--probe reads FILE alone: no --input, --pattern or OUTPUT beside it";
+    } else if (!options.probe.empty()) {
+        return true;
+    } else if (options.verbose) {
+        error = "--verbose is for --probe";
+    } else if (!options.input.empty() && options.patternGiven) {
         error = "--input and --pattern exclude each other";
-    } else if (!options.input.empty() && options.sizeGiven) {
-        error = "--size is for the pattern; a YUV4MPEG2 input carries its own size";
+    } else if (!options.input.empty() && options.sizeGiven && !NamesRawFrames(options.input)) {
+        error = "--size is for the pattern and a .zarvo; a YUV4MPEG2 input carries its own size";
     } else if (!options.about && !options.version && options.output.empty()) {
         error = "no OUTPUT file given";
     }

@@ -11,7 +11,9 @@
 
 struct HostOptions {
     std::string plugin;          // empty: zarvo.auo beside the program
-    std::string input;           // YUV4MPEG2 file, "-" for standard input; empty: the pattern
+    std::string input;           // YUV4MPEG2 file, "-" for standard input, or a .zarvo; empty: the pattern
+    std::string probe;           // --probe: the raw file whose frame size to tell; "" for an export
+    bool verbose = false;        // --probe says how sure, and why
     std::string pattern = "bars";
     int32_t width = 720, height = 480;
     int32_t frames = -1;         // -1: all of the input, or 300 pattern frames

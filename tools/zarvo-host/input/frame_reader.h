@@ -27,7 +27,7 @@ struct ReaderEntry {
     const char* name;
     // What an input of this format holds, for the refusal of one that is
     // no known format ("'YUV4MPEG2 ' header line"); nullptr for a source
-    // that reads no input.
+    // chosen otherwise than by its bytes (the pattern, a .zarvo by its name).
     const char* sign;
     size_t probeBytes;  // how many first bytes of a stream probe() looks at
     // Whether the input is this format: by its first bytes, by its name, or

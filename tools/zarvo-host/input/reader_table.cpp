@@ -8,11 +8,13 @@
 #include "tools/zarvo-host/input/padded_frames.h"
 
 extern const ReaderEntry kPatternReader;
+extern const ReaderEntry kRawReader;
 extern const ReaderEntry kY4mReader;
 
 namespace {
 
-const ReaderEntry* const kReaders[] = {&kPatternReader, &kY4mReader};
+// A name ending in .zarvo is raw frames, whatever its first bytes are.
+const ReaderEntry* const kReaders[] = {&kPatternReader, &kRawReader, &kY4mReader};
 
 // The first bytes of the stream, enough for every probe.
 std::string ReadHead(FILE* stream) {

@@ -1,0 +1,158 @@
+"""What a .zarvo tells of its own size: --probe on a corpus of pictures ffmpeg
+draws, sure and right wherever the rows say something of the width, and
+'cannot tell', with the true size among the candidates, where they do not;
+never sure and wrong. --size checked, a WxH in the name, a file of 4 GiB,
+and a .zarvo given to --input."""
+from host_harness import *  # noqa: F401,F403
+
+# (name, ffmpeg's source and filters, size, frames, sure)
+CORPUS = [
+    ("testsrc2", "testsrc2=size={size}:rate=30", "1920x1080", 3, True),
+    ("host-export", "testsrc2=size={size}:rate=30", "1920x1088", 4, True),
+    ("mandelbrot", "mandelbrot=size={size}", "640x480", 4, True),
+    ("zone-plate", "nullsrc=size={size},geq=lum='128+127*sin(0.0005*(X*X+Y*Y))':cb=128:cr=128", "512x512", 2, True),
+    ("bars-with-noise", "smptehdbars=size={size},noise=alls=20:allf=t", "1280x720", 2, False),
+    ("bars", "smptehdbars=size={size}", "1280x720", 2, True),
+    ("pan", "mandelbrot=size=2560x1440,crop=1280:720:n*40:n*10", "1280x720", 3, True),
+    ("dark", "testsrc2=size={size},eq=brightness=-0.4:contrast=0.3", "1280x720", 3, True),
+    ("smallest", "testsrc2=size={size}", "160x96", 1, True),
+    ("portrait", "testsrc2=size={size}", "720x1280", 3, True),
+    ("padded", "testsrc2=size={size}", "1918x1078", 2, True),
+    ("long", "testsrc2=size={size}", "320x240", 120, True),
+    # Hard: a flat grey picture; rows that never change down the picture;
+    # cells that are noise of their own; a still background with one small
+    # part moving, whose planes cannot be told apart from a taller frame's.
+    ("flat", "color=gray:size={size}", "640x480", 3, False),
+    ("stripes", "nullsrc=size={size},geq=lum='X*255/W':cb=128:cr=128", "1280x720", 3, False),
+    ("life", "life=size={size}:mold=10", "320x240", 6, False),
+    ("small-part-moving", "color=c=0x203040:size=1280x720[b];testsrc2=size=64x64[t];[b][t]overlay=x=600+n*4:y=300",
+     "1280x720", 4, False),
+]
+
+
+class Probe(HostTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.corpus = {}
+        for name, graph, size, frames, sure in CORPUS:
+            path = work(f"{name}.zarvo")
+            ffmpeg("-f", "lavfi", "-i", graph.format(size=size), "-frames:v", str(frames), "-pix_fmt", "yuv420p",
+                   "-f", "rawvideo", path)
+            cls.corpus[name] = path
+        with open(work("noise.zarvo"), "wb") as f:
+            f.write(os.urandom(640 * 480 * 3 // 2 * 3))
+
+    def probe_of(self, *args):
+        result = run_host("--probe", *args, cwd=WORK)
+        return result.returncode, result.stdout.decode("utf-8").splitlines(), result.stderr.decode("utf-8")
+
+    def test_the_corpus_is_told_right_or_not_at_all(self):
+        for name, graph, size, frames, sure in CORPUS + [("noise", "", "640x480", 3, False)]:
+            with self.subTest(name=name):
+                status, lines, stderr = self.probe_of(f"{name}.zarvo", "--verbose")
+                self.assertEqual(stderr, "")
+                if status == 0:
+                    # Sure, and never wrong.
+                    self.assertEqual(lines[0], f"{name}.zarvo: {size} yuv420p, {frames_text(frames)}", lines)
+                    self.assertEqual(shlex.split(lines[1]), ["ffmpeg", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                                             size, "-i", work(f"{name}.zarvo")])
+                    self.assertIn("the rate is not in the file", lines[2])
+                else:
+                    self.assertEqual(status, 1, lines)
+                    self.assertRegex(lines[0], rf"^{re.escape(name)}\.zarvo: cannot tell the size; the candidates, "
+                                               r"most likely first: ")
+                    if name not in ("noise", "flat"):
+                        self.assertIn(f"{size} ({frames_text(frames)})", lines[0])
+                self.assertEqual(status == 0, sure, lines)
+                self.assertTrue(lines[-1].startswith("why: "), lines)
+
+    def test_the_line_it_gives_reads_the_file(self):
+        status, lines, _ = self.probe_of("testsrc2.zarvo")
+        self.assertEqual(status, 0, lines)
+        ran = run_printed(lines[1] + " -f framemd5 -")
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(sum(1 for row in ran.stdout.decode().splitlines() if row.startswith("0,")), 3)
+
+    def test_a_size_in_the_name_and_a_size_checked(self):
+        shutil.copy(self.corpus["flat"], work("flat_640x480.zarvo"))
+        shutil.copy(self.corpus["testsrc2"], work("clip_1280x720.zarvo"))
+        shutil.copy(self.corpus["testsrc2"], work("clip_1920x810.zarvo"))
+        cases = [
+            # (arguments, exit status, first line, note)
+            (["flat_640x480.zarvo"], 0, "flat_640x480.zarvo: 640x480 yuv420p, 3 frames",
+             "note: the name says 640x480, which the length allows and the picture does not refute"),
+            (["clip_1280x720.zarvo"], 0, "clip_1280x720.zarvo: 1920x1080 yuv420p, 3 frames",
+             "note: the name says 1280x720, which the length refutes (1036800 bytes over 6 frames)"),
+            (["clip_1920x810.zarvo"], 0, "clip_1920x810.zarvo: 1920x1080 yuv420p, 3 frames",
+             "note: the name says 1920x810, which the picture refutes"),
+            (["testsrc2.zarvo", "--size", "1920x1080"], 0, "testsrc2.zarvo: 1920x1080 yuv420p, 3 frames", None),
+            (["testsrc2.zarvo", "--size", "1920x810"], 1,
+             "testsrc2.zarvo: not 1920x810: the chroma plane does not begin after 810 rows: it does after 1080", None),
+            (["testsrc2.zarvo", "--size", "3840x540"], 1,
+             "testsrc2.zarvo: not 3840x540: rows do not line up at width 3840: they do at 1920", None),
+            (["testsrc2.zarvo", "--size", "1280x720"], 1,
+             "testsrc2.zarvo: not 1280x720: 1280x720 (6 frames and 1036800 bytes over)", None),
+            (["flat.zarvo", "--size", "640x480"], 0, "flat.zarvo: 640x480 yuv420p, 3 frames", None),
+        ]
+        for args, status, first, note in cases:
+            with self.subTest(args=args):
+                got, lines, _ = self.probe_of(*args)
+                self.assertEqual((got, lines[0]), (status, first), lines)
+                if note:
+                    self.assertEqual(lines[-1], note)
+
+    def test_a_length_no_size_fits(self):
+        with open(work("odd.zarvo"), "wb") as f:
+            f.write(bytes(1000001))
+        status, lines, _ = self.probe_of("odd.zarvo")
+        self.assertEqual(status, 1)
+        self.assertEqual(lines[0], "odd.zarvo: no frame size fits its length; left over at the nearest: 176x144 "
+                                   "(26 frames and 11585 bytes over), 640x480 (2 frames and 78401 bytes over), "
+                                   "320x240 (8 frames and 78401 bytes over)")
+
+    def test_a_file_of_4_gib_reads_a_few_windows(self):
+        # Three frames of a picture, then 4 GiB of nothing the probe reads.
+        frame = 1920 * 1080 * 3 // 2
+        frames = (1 << 32) // frame + 1
+        path = work("huge.zarvo")
+        with open(self.corpus["testsrc2"], "rb") as f, open(path, "wb") as g:
+            g.write(f.read())
+            g.truncate(frames * frame)
+        self.addCleanup(os.remove, path)
+        status, lines, _ = self.probe_of("huge.zarvo")
+        self.assertEqual((status, lines[0]), (0, f"huge.zarvo: 1920x1080 yuv420p, {frames} frames"), lines)
+
+    def test_a_zarvo_as_input_gives_its_own_planes(self):
+        # A host export straight to an encoder's YUV4MPEG2, no size typed.
+        with open(self.corpus["host-export"], "rb") as f:
+            planes = f.read()
+        result = run_host("--input", self.corpus["host-export"], "--rate", "29.97", "--quiet", "--y4m", "-")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        header, frames, count = self.y4m_frames(result.stdout)
+        self.assertEqual(header, "YUV4MPEG2 W1920 H1088 F30000:1001 Ip A0:0 C420mpeg2")
+        self.assertEqual(count, 4)
+        self.assertTrue(frames == planes, "the planes are not the file's own")
+        # Through --pad at a size off 16, and with --size given.
+        with open(self.corpus["padded"], "rb") as f:
+            padded = f.read()
+        result = run_host("--input", self.corpus["padded"], "--size", "1918x1078", "--rate", "25", "--pad", "--quiet",
+                          "--y4m", "-")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(self.y4m_frames(result.stdout)[1] == padded, "the padded planes are not the file's own")
+        # What it cannot read is refused, with what to give.
+        cases = [
+            (["--input", self.corpus["testsrc2"], "o.y4m"], "a .zarvo holds no frame rate; give it with --rate"),
+            (["--input", work("noise.zarvo"), "--rate", "25", "o.y4m"],
+             "cannot tell its frame size; give it with --size (candidates, most likely first: "),
+            (["--input", self.corpus["testsrc2"], "--size", "1280x720", "--rate", "25", "o.y4m"],
+             "--size 1280x720 leaves bytes over"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assert_fails(run_host(*args, cwd=WORK), 1, message)
+                self.assertFalse(os.path.exists(work("o.y4m")))
+
+
+if __name__ == "__main__":
+    unittest.main()
