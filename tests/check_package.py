@@ -134,7 +134,8 @@ check(result.returncode == 0 and result.stdout.decode().startswith(f"zarvo-host 
 
 # The readme's cmd lines that need nothing but the package; those given a
 # clip run in the end-to-end suite, beside the clip.
-commands = sorted({line.strip() for line in lines if line.startswith("  zarvo-host.exe ") and "--input" not in line})
+commands = sorted({line.strip() for line in lines
+                   if line.startswith("  zarvo-host.exe ") and "--input" not in line and "--probe" not in line})
 check(len(commands) >= 3, "readme.txt shows zarvo-host in cmd")
 for command in commands:
     result = run_in_cmd(command)

@@ -138,6 +138,37 @@ class Readmes(HostTestCase):
                 for made in ("clip.zarvo", "b c.zarvo"):
                     self.assertEqual(os.path.getsize(os.path.join(folder, made)), 2 * 64 * 32 * 3 // 2, made)
 
+    def test_readme_lines_that_probe_a_host_export(self):
+        # A host export at 1920x1088, 30 fps, no size typed: --probe says it,
+        # and the one line reaches x264, in README.md's shell and readme.txt's
+        # lines alike.
+        folder = work("probed-export")
+        os.makedirs(folder, exist_ok=True)
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1088:rate=30", "-frames:v", "5", "-pix_fmt", "yuv420p",
+               "-f", "rawvideo", os.path.join(folder, "clip.zarvo"))
+        host = " ".join(shlex.quote(word) for word in WINE + [HOST])
+        blocks = [("README.md", readme_md_block("The size can be told from the bytes themselves")),
+                  ("README.md", readme_md_block("straight to an encoder, no size typed"))]
+        for name, start in (("English", "zarvo-host.exe tells the size from the file itself"),
+                            ("Japanese", "サイズは zarvo-host.exe がファイルの中身から調べます")):
+            blocks.append((name, readme_txt_block(start)))
+        for name, block in blocks:
+            with self.subTest(readme=name, block=block[:40]):
+                made = os.path.join(folder, "clip-probed.mkv")
+                if os.path.exists(made):
+                    os.remove(made)
+                script = re.sub(r"(wine )?zarvo-host\.exe", lambda m: host, block)
+                run = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", script], cwd=folder, env=ENV,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace")[-1500:])
+                said = run.stdout.decode()
+                if "--probe" in block:
+                    self.assertIn("clip.zarvo: 1920x1088 yuv420p, 5 frames\n", said)
+                if "--input clip.zarvo" in block:
+                    info = self.probe(made)
+                    self.assertEqual((info["width"], info["height"], info["r_frame_rate"], info["nb_read_frames"]),
+                                     ("1920", "1088", "30/1", "5"))
+
 
 if __name__ == "__main__":
     unittest.main()
