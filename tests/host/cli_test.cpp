@@ -484,4 +484,49 @@ TEST(ProgressLine, FitsTheTerminalItIsDrawnOn) {
 }
 
 
+// What a meter drew, by a clock the test moves: a log's first line comes
+// once a second of frames has been timed, never before, and a line a
+// second after; a bar is redrawn ten times a second, no more and no less.
+struct Drawn : TextSink {
+    std::vector<std::string> writes;
+    void Write(const std::string& utf8) override { writes.push_back(utf8); }
+};
+
+TEST(ProgressMeter, DrawsByTheClockItIsGiven) {
+    double now = 0;
+    const ProgressMeter::SecondsClock clock = [&now] { return now; };
+    {
+        Drawn text;
+        StatusLines lines(text);
+        ProgressMeter log(lines, ProgressMeter::Mode::Lines, -1, 80, clock);
+        // The input starts slowly: the first frame comes at 0.6 s; its
+        // second of frames is timed from there, and ends at 1.6 s.
+        for (int32_t frame = 1; frame <= 100; ++frame) {
+            now = 0.6 + 0.05 * (frame - 1);
+            log.Update(frame);
+            if (now < 1.6 - 1e-9) EXPECT_TRUE(text.writes.empty()) << "a line at " << now << " s";
+        }
+        // 100 frames over 5 s from the first: a line a second, each with a
+        // rate and no total a stream does not have.
+        ASSERT_GE(text.writes.size(), 4u);
+        EXPECT_LE(text.writes.size(), 5u);
+        for (const std::string& line : text.writes) EXPECT_TRUE(line.find("progress: ") == 0 &&
+                                                                line.find('/') == std::string::npos &&
+                                                                line.find(" fps") != std::string::npos)
+            << line;
+    }
+    {
+        Drawn text;
+        StatusLines lines(text);
+        now = 0;
+        ProgressMeter bar(lines, ProgressMeter::Mode::Bar, 1000, 80, clock);
+        for (int32_t frame = 1; frame <= 1000; ++frame) {
+            now = 0.002 * frame;  // 500 frames a second, for 2 s
+            bar.Update(frame);
+        }
+        EXPECT_GE(text.writes.size(), 19u);
+        EXPECT_LE(text.writes.size(), 21u);
+    }
+}
+
 }  // namespace

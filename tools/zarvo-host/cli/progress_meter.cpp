@@ -24,11 +24,11 @@ std::string Fit(const std::string& text, int columns) {
 
 }  // namespace
 
-ProgressMeter::ProgressMeter(StatusLines& lines, Mode mode, int32_t total, int columns)
-    : lines_(lines), mode_(mode), total_(total), columns_(columns), start_(std::chrono::steady_clock::now()) {}
-
-double ProgressMeter::Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+ProgressMeter::ProgressMeter(StatusLines& lines, Mode mode, int32_t total, int columns, SecondsClock clock)
+    : lines_(lines), mode_(mode), total_(total), columns_(columns), clock_(std::move(clock)) {
+    if (clock_) return;
+    const auto start = std::chrono::steady_clock::now();
+    clock_ = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 }
 
 std::string ProgressMeter::Words(int32_t frames, int32_t total, double fraction, double seconds, int32_t timedFrames) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "tools/zarvo-host/cli/status_lines.h"
@@ -17,7 +18,9 @@ public:
     // log. `total` < 0 when the count is not known ahead (a stream);
     // `fraction` then estimates how far it is.
     enum class Mode { Silent, Bar, Lines };
-    ProgressMeter(StatusLines& lines, Mode mode, int32_t total, int columns = 80);
+    // Seconds since the meter began: the steady clock's, or a test's own.
+    using SecondsClock = std::function<double()>;
+    ProgressMeter(StatusLines& lines, Mode mode, int32_t total, int columns = 80, SecondsClock clock = nullptr);
 
     // `frames` handed to the plug-in so far; `fraction` 0..1, or < 0 unknown.
     void Update(int32_t frames, double fraction = -1);
@@ -36,13 +39,13 @@ public:
     static constexpr double kSecondsBeforeEstimates = 1.0;
 
 private:
-    double Seconds() const;
+    double Seconds() const { return clock_(); }
 
     StatusLines& lines_;
     Mode mode_;
     int32_t total_;
     int columns_;
-    std::chrono::steady_clock::time_point start_;
+    SecondsClock clock_;
     double lastDraw_ = -1;
     int32_t framesBefore_ = -1;  // frames before the clock of the estimates started
     double firstFrame_ = 0;
