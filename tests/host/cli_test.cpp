@@ -280,6 +280,12 @@ TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
     EXPECT_EQ(SizeAdvice("zarvo.auo", 321, 241),
               "321x241: zarvo.auo needs widths and heights that are multiples of 16; pad to 336x256 "
               "(ffmpeg -vf pad=336:256) or crop to 320x240");
+    // One odd side is enough for --pad to refuse it: no --pad offered.
+    for (const auto& odd : {std::make_pair(1919, 1080), std::make_pair(1920, 1081)}) {
+        const std::string advice = SizeAdvice("zarvo.auo", odd.first, odd.second);
+        EXPECT_EQ(advice.find("--pad"), std::string::npos) << advice;
+        EXPECT_NE(advice.find("(ffmpeg -vf pad="), std::string::npos) << advice;
+    }
     // Nothing to crop to below 16.
     EXPECT_EQ(SizeAdvice("p.auo", 8, 64),
               "8x64: p.auo needs widths and heights that are multiples of 16; pad to 16x64 "

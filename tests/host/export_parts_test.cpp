@@ -80,15 +80,64 @@ TEST_F(ExportPhaseAlone, AFaultIsTheExportsOnlyWhileItRunsAndOnce) {
     EXPECT_FALSE(phase.TakeForFault()) << "a second fault is not the one that ends the program";
 }
 
-// What each write error means for the report: a full disk, a reader gone.
-TEST(WriteFailures, EachSystemErrorMeansWhatTheReportSays) {
-    const std::pair<DWORD, WriteFailure> cases[] = {
-        {ERROR_SUCCESS, WriteFailure::None},           {ERROR_DISK_FULL, WriteFailure::DiskFull},
-        {ERROR_HANDLE_DISK_FULL, WriteFailure::DiskFull}, {ERROR_BROKEN_PIPE, WriteFailure::ReaderGone},
-        {ERROR_NO_DATA, WriteFailure::ReaderGone},     {ERROR_PIPE_NOT_CONNECTED, WriteFailure::ReaderGone},
-        {ERROR_ACCESS_DENIED, WriteFailure::Other},    {ERROR_WRITE_FAULT, WriteFailure::Other},
+// Each error as the system itself raises it for a real file, a folder, a
+// pipe or a module, and the words a user then reads: never a copy of the
+// table the words come from.
+struct Raised {
+    const char* what;
+    DWORD error;
+};
+
+DWORD OpenError(const std::wstring& name, DWORD access) {
+    const HANDLE file = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    access == GENERIC_WRITE ? CREATE_ALWAYS : OPEN_EXISTING, 0, nullptr);
+    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return error;
+}
+
+DWORD WriteError(HANDLE to) {
+    const char byte = 0;
+    DWORD written = 0;
+    const DWORD error = WriteFile(to, &byte, 1, &written, nullptr) ? ERROR_SUCCESS : GetLastError();
+    CloseHandle(to);
+    return error;
+}
+
+TEST(WindowsErrors, EachErrorTheSystemRaisesReadsAsWhatHappened) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, folder), 0u);
+    const std::wstring here = folder;
+    const std::wstring sub = here + L"\\windows-errors-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const HMODULE notADll = LoadLibraryExW((sub + L"\\..").c_str(), nullptr, 0);
+    const DWORD notADllError = notADll == nullptr ? GetLastError() : ERROR_SUCCESS;
+    const std::pair<Raised, const char*> opened[] = {
+        {{"a missing file", OpenError(sub + L"\\missing.y4m", GENERIC_READ)}, "file not found"},
+        {{"a missing folder", OpenError(sub + L"\\no-folder\\x.y4m", GENERIC_READ)}, "folder not found"},
+        {{"a folder written as a file", OpenError(sub, GENERIC_WRITE)}, "access denied"},
+        {{"a name Windows refuses", OpenError(sub + L"\\a?b.zarvo", GENERIC_WRITE)}, "not a valid file name"},
     };
-    for (const auto& c : cases) EXPECT_EQ(WriteFailureOf(c.first), c.second) << c.first;
+    for (const auto& c : opened) {
+        EXPECT_NE(c.first.error, static_cast<DWORD>(ERROR_SUCCESS)) << c.first.what;
+        EXPECT_EQ(ExplainWindowsError(c.first.error), c.second) << c.first.what << ": error " << c.first.error;
+    }
+    EXPECT_NE(ExplainWindowsError(notADllError), "file not found") << "a folder loaded as a module";
+    RemoveDirectoryW(sub.c_str());
+
+    // A pipe whose reader is gone, and a full disk, as writes meet them.
+    HANDLE read = nullptr, write = nullptr;
+    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+    CloseHandle(read);
+    const DWORD gone = WriteError(write);
+    EXPECT_EQ(WriteFailureOf(gone), WriteFailure::ReaderGone) << "error " << gone;
+    const HANDLE full = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (full != INVALID_HANDLE_VALUE) {
+        const DWORD disk = WriteError(full);
+        EXPECT_EQ(WriteFailureOf(disk), WriteFailure::DiskFull) << "error " << disk;
+    }
+    EXPECT_EQ(WriteFailureOf(ERROR_SUCCESS), WriteFailure::None);
+    EXPECT_EQ(WriteFailureOf(OpenError(sub + L"\\no-folder\\x", GENERIC_WRITE)), WriteFailure::Other);
 }
 
 // Without a desktop or --gui-errors, the box is a line: caption and text in
