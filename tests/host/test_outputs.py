@@ -181,6 +181,12 @@ class FormatsAndWriters(HostTestCase):
         self.assertEqual(ran.returncode, 0, ran.stderr)
         self.assertEqual(os.path.getsize(work("c.zarvo")), 2 * 64 * 32 * 3 // 2)
         self.assert_reads_back(ran.stderr.decode().splitlines()[-1], "64x32", 2)
+        # A clip whose name has a space: the line keeps it one word.
+        shutil.copy(work("clip.mp4"), work("my clip.mp4"))
+        result = run_host("--input", "my clip.mp4", "--quiet", "c2.zarvo", cwd=WORK)
+        ran = run_printed(printed_command(result.stderr, "any clip: "), cwd=WORK)
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(os.path.getsize(work("c2.zarvo")), 2 * 64 * 32 * 3 // 2)
 
     def test_framemd5_is_ffmpegs_own_but_for_the_software_line(self):
         # A 4:2:0 clip's frames given back as its own planes: the checksums

@@ -63,6 +63,22 @@ class ReportAndProgress(HostTestCase):
         self.assertLessEqual(float(share.group(1)), 100.0)
         self.assertEqual(lines[2], "converter: MMX block routine")
 
+    def test_progress_of_a_stream_counts_no_total(self):
+        # A stream's length is not known: its lines count frames, with no
+        # total to be a share of. ffmpeg makes the frames in real time, so
+        # that the export lasts the two seconds its lines need.
+        live = subprocess.Popen(["ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                 "testsrc2=size=320x240:rate=25", "-frames:v", "60", "-pix_fmt", "yuv420p",
+                                 "-f", "yuv4mpegpipe", "-"], stdout=subprocess.PIPE)
+        self.addCleanup(live.wait)
+        result = run_host("--input", "-", "--progress", "NUL", stdin=live.stdout)
+        live.stdout.close()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = [l for l in result.stderr.decode().splitlines() if l.startswith("progress: ")]
+        self.assertTrue(lines, result.stderr)
+        for line in lines:
+            self.assertRegex(line, r"^progress: \d+ frames  [0-9.]+ fps$")
+
 
 if __name__ == "__main__":
     unittest.main()
