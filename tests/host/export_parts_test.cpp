@@ -15,6 +15,7 @@
 #include "tools/zarvo-host/session/error_boxes.h"
 #include "tools/zarvo-host/session/export_phase.h"
 #include "tools/zarvo-host/session/plugin_output.h"
+#include "tools/zarvo-host/win32/import_patch.h"
 #include "tools/zarvo-host/win32/windows_errors.h"
 
 namespace {
@@ -150,6 +151,40 @@ TEST(ErrorBoxesAlone, ABoxIsPrintedAsCaptionAndText) {
     EXPECT_EQ(text.text, "zarvo \xE5\x87\xBA\xE5\x8A\x9B\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC: "
                          "\xE5\x87\xBA\xE5\x8A\x9B\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C"
                          "\xE9\x96\x8B\xE3\x81\x91\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n");
+}
+
+// Whether a box is shown is --gui-errors' alone: with a display there to
+// show one on, an export without it never calls the real box, which would
+// hold an unattended export until someone came.
+int boxesShown = 0;
+int WINAPI CountedBox(HWND, LPCSTR, LPCSTR, UINT) {
+    ++boxesShown;
+    return IDOK;
+}
+
+TEST(ErrorBoxesAlone, OnlyGuiErrorsShowsABoxWhereADisplayIs) {
+    const char* path = std::getenv("ZARVO_PLUGIN");
+    ASSERT_NE(path, nullptr) << "ZARVO_PLUGIN must name zarvo.auo";
+    const HMODULE module = LoadLibraryA(path);
+    ASSERT_NE(module, nullptr);
+    std::string error;
+    void* real = PatchImport(module, "USER32.dll", "MessageBoxA", reinterpret_cast<void*>(&CountedBox), error);
+    ASSERT_NE(real, nullptr) << error;
+    ASSERT_TRUE(SetEnvironmentVariableW(L"DISPLAY", L":0"));
+    for (const bool guiErrors : {false, true}) {
+        boxesShown = 0;
+        CollectedText text;
+        StatusLines lines(text);
+        ErrorBoxes boxes(lines);
+        ASSERT_TRUE(boxes.Redirect(module, guiErrors, error)) << error;
+        EXPECT_EQ(boxes.Show(nullptr, CannotOpenOutputText, ErrorCaption, MB_ICONERROR), IDOK);
+        boxes.Restore();
+        EXPECT_EQ(boxesShown, guiErrors ? 1 : 0) << "--gui-errors " << guiErrors;
+        EXPECT_EQ(text.text.empty(), guiErrors) << "a box shown is not printed too";
+    }
+    SetEnvironmentVariableW(L"DISPLAY", nullptr);
+    PatchImport(module, "USER32.dll", "MessageBoxA", real, error);
+    FreeLibrary(module);
 }
 
 // The plug-in's output through its redirected imports, alone: the writer's

@@ -201,19 +201,5 @@ class FailuresDuringAnExport(HostTestCase):
         self.assertNotIn("Unhandled", stderr)
         self.assertEqual(os.path.getsize(self.output), 2 * 384)
 
-    def test_a_display_shows_no_box_without_gui_errors(self):
-        # An unattended export must never wait on a modal box: with a display
-        # there to show one on, the plug-in's box is still a line.
-        server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-nolisten", "tcp"], stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-        self.addCleanup(server.wait)
-        self.addCleanup(server.kill)
-        ready, _, _ = select.select([server.stdout], [], [], TIMEOUT)
-        self.assertTrue(ready, "Xvfb said no display number")
-        display = ":" + server.stdout.readline().decode().strip()
-        result = run_host("--size", "1920x1080", "--frames", "1", "NUL", env={"DISPLAY": display}, timeout=30)
-        self.assert_fails(result, 1, CAPTION + ": 画像の幅と高さは 16 の倍数の必要があります\n")
-
-
 if __name__ == "__main__":
     unittest.main()
