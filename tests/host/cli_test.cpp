@@ -510,16 +510,19 @@ TEST(ProgressMeter, DrawsByTheClockItIsGiven) {
         for (int32_t frame = 1; frame <= 100; ++frame) {
             now = 0.6 + 0.05 * (frame - 1);
             log.Update(frame);
-            if (now < 1.6 - 1e-9) EXPECT_TRUE(text.writes.empty()) << "a line at " << now << " s";
+            if (now < 1.6 - 1e-9) {
+                EXPECT_TRUE(text.writes.empty()) << "a line at " << now << " s";
+            }
         }
         // 100 frames over 5 s from the first: a line a second, each with a
         // rate and no total a stream does not have.
         ASSERT_GE(text.writes.size(), 4u);
         EXPECT_LE(text.writes.size(), 5u);
-        for (const std::string& line : text.writes) EXPECT_TRUE(line.find("progress: ") == 0 &&
-                                                                line.find('/') == std::string::npos &&
-                                                                line.find(" fps") != std::string::npos)
-            << line;
+        for (const std::string& line : text.writes) {
+            EXPECT_TRUE(line.find("progress: ") == 0 && line.find('/') == std::string::npos &&
+                        line.find(" fps") != std::string::npos)
+                << line;
+        }
     }
     {
         Drawn text;

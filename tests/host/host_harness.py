@@ -26,6 +26,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import tempfile
 import time
@@ -261,10 +262,28 @@ def start_host(*args, env=None, **popen):
     return subprocess.Popen(host_command(*args), env=env or ENV, **popen)
 
 
+# What Wine says, and all it says, when it could not start a program at all:
+# seen on a machine loaded past its processors, never of zarvo-host's doing.
+WINE_DID_NOT_START = b"Application could not be started, or no application associated with the specified file."
+
+
 def run_host(*args, stdin=None, stdout=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None, env=None):
     """Runs zarvo-host (or `program`) to the end. `stdin`: bytes fed through a
     pipe, an open file, or None; `stdout`: an open file to write to instead of
-    the captured output; `env`: variables added to ENV."""
+    the captured output; `env`: variables added to ENV. A start that Wine
+    itself failed, before zarvo-host ran, is tried once more, and said so on
+    the test's standard error."""
+    result = run_host_once(*args, stdin=stdin, stdout=stdout, timeout=timeout, cwd=cwd, program=program,
+                           preexec_fn=preexec_fn, env=env)
+    if WINE_DID_NOT_START in result.stdout + result.stderr and (isinstance(stdin, bytes) or stdin is None):
+        print(f"note: Wine did not start {describe(args)}; once more", file=sys.stderr)
+        result = run_host_once(*args, stdin=stdin, stdout=stdout, timeout=timeout, cwd=cwd, program=program,
+                               preexec_fn=preexec_fn, env=env)
+    return result
+
+
+def run_host_once(*args, stdin=None, stdout=None, timeout=TIMEOUT, cwd=None, program=None, preexec_fn=None,
+                  env=None):
     command = WINE + [program or HOST] + list(args)
     fed = isinstance(stdin, bytes)
     with Captured() as captured:

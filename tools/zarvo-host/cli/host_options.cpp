@@ -160,16 +160,12 @@ bool TakeOption(int argc, const char* const* argv, int& i, HostOptions& options,
 
 }  // namespace
 
-namespace {
-
 bool NamesRawFrames(const std::string& name) {
     if (name.size() < 6) return false;
     std::string ending = name.substr(name.size() - 6);
     for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return ending == ".zarvo";
 }
-
-}  // namespace
 
 bool CheckOptionCombination(const HostOptions& options, std::string& error) {
     if (!options.probe.empty() && (!options.input.empty() || options.patternGiven || !options.output.empty())) {

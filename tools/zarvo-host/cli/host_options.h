@@ -39,6 +39,10 @@ struct HostOptions {
 // a one-line reason in `error` when the arguments do not make a command.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 
+// Whether --input `name` is raw frames by its name (it ends in .zarvo, in
+// any case), which carry no size of their own.
+bool NamesRawFrames(const std::string& name);
+
 // The rules between options, once every argument is read: false with the
 // reason when they exclude each other or OUTPUT is missing.
 bool CheckOptionCombination(const HostOptions& options, std::string& error);

@@ -240,6 +240,15 @@ void NearestSizes(int64_t length, SizeProbe& probe) {
 
 }  // namespace
 
+std::string CandidatesText(const std::vector<SizeCandidate>& sizes, size_t most) {
+    std::string list;
+    for (size_t i = 0; i < sizes.size() && i < most; ++i) {
+        list += (i == 0 ? "" : ", ") + SizeText(sizes[i].width, sizes[i].height) + " (" + FramesText(sizes[i].frames) +
+                ")";
+    }
+    return list;
+}
+
 SizeProbe ProbeFrameSize(ByteWindows& file, const std::string& name, int32_t width, int32_t height) {
     SizeProbe probe;
     const int64_t length = file.size();

@@ -45,6 +45,9 @@ struct SizeProbe {
 constexpr int32_t kProbeSmallestSide = 16;
 constexpr int32_t kProbeLargestSide = 8192;
 
+// "1920x1080 (3 frames), 3840x540 (3 frames)": the first `most`.
+std::string CandidatesText(const std::vector<SizeCandidate>& sizes, size_t most);
+
 // Probes `file`, named `name` (a WxH in it is a hint). With `width` and
 // `height` above 0, checks that size alone against the others instead.
 SizeProbe ProbeFrameSize(ByteWindows& file, const std::string& name, int32_t width = 0, int32_t height = 0);

@@ -55,22 +55,7 @@ InputProgress RawSource::progress() const {
 
 namespace {
 
-bool NamedRaw(const SourceInput& input) {
-    const std::string& name = input.options.input;
-    if (input.stream == nullptr || name.size() < 6) return false;
-    std::string ending = name.substr(name.size() - 6);
-    for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ending == ".zarvo";
-}
-
-std::string Candidates(const SizeProbe& probe) {
-    std::string list;
-    for (size_t i = 0; i < probe.candidates.size() && i < 8; ++i) {
-        const SizeCandidate& c = probe.candidates[i];
-        list += (i == 0 ? "" : ", ") + SizeText(c.width, c.height) + " (" + FramesText(c.frames) + ")";
-    }
-    return list;
-}
+bool NamedRaw(const SourceInput& input) { return input.stream != nullptr && NamesRawFrames(input.options.input); }
 
 std::unique_ptr<FrameSource> OpenRaw(const SourceInput& input, std::string& error) {
     const HostOptions& o = input.options;
@@ -95,7 +80,7 @@ std::unique_ptr<FrameSource> OpenRaw(const SourceInput& input, std::string& erro
                                        : "no frame size fits the file's length")
                     : o.sizeGiven ? "--size " + SizeText(o.width, o.height) + ": " + probe.why
                                   : "cannot tell its frame size; give it with --size (candidates, most likely first: " +
-                                        Candidates(probe) + ")";
+                                        CandidatesText(probe.candidates, 8) + ")";
             return nullptr;
         }
         width = probe.candidates.front().width;

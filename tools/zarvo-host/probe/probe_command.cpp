@@ -9,19 +9,6 @@
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 
-namespace {
-
-std::string Listed(const std::vector<SizeCandidate>& sizes, size_t most) {
-    std::string list;
-    for (size_t i = 0; i < sizes.size() && i < most; ++i) {
-        list += (i == 0 ? "" : ", ") + SizeText(sizes[i].width, sizes[i].height) + " (" + FramesText(sizes[i].frames) +
-                ")";
-    }
-    return list;
-}
-
-}  // namespace
-
 ProbeAnswer DescribeProbe(const SizeProbe& probe, const HostOptions& options, const std::string& fileWord,
                           const std::string& systemWord) {
     ProbeAnswer answer;
@@ -40,7 +27,7 @@ ProbeAnswer DescribeProbe(const SizeProbe& probe, const HostOptions& options, co
     case SizeProbe::Verdict::CannotTell:
         answer.lines.push_back(checking ? fileWord + ": not " + given + ": " + probe.why
                                         : fileWord + ": cannot tell the size; the candidates, most likely first: " +
-                                              Listed(probe.candidates, 10));
+                                              CandidatesText(probe.candidates, 10));
         break;
     case SizeProbe::Verdict::NoSizeFits: {
         std::string over;
