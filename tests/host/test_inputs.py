@@ -151,6 +151,14 @@ class InputsAndReaders(HostTestCase):
         self.assert_fails(run_host("--input", work("truncated.y4m"), self.output), 1,
                           "input ends inside frame 5")
         self.assertEqual(os.path.getsize(self.output), 5 * self.frame_bytes)
+        # A layout it does not read: the -pix_fmt that converts it, in the
+        # same command fed by ffmpeg, which runs as printed.
+        result = run_host("--input", work("c444.y4m"), "--quiet", self.output)
+        pipe = printed_command(result.stderr, "convert with ffmpeg -pix_fmt yuv420p: ")
+        self.assertIn(" -pix_fmt yuv420p -f yuv4mpegpipe - | ", pipe)
+        ran = run_printed(pipe)
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(os.path.getsize(self.output), 2 * self.frame_bytes)
 
     def test_y4m_sizes_that_do_not_fit(self):
         cases = [(b"YUV4MPEG2 W4294967360 H240 C422\n", "W4294967360 is not a frame size"),
