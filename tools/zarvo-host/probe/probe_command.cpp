@@ -20,7 +20,7 @@ ProbeAnswer DescribeProbe(const SizeProbe& probe, const HostOptions& options, co
         const std::string wxh = SizeText(size.width, size.height);
         answer.lines.push_back(fileWord + ": " + wxh + " yuv420p, " + FramesText(size.frames));
         answer.lines.push_back("ffmpeg -f rawvideo -pix_fmt yuv420p -s " + wxh + " -i " + systemWord);
-        answer.lines.push_back("(the rate is not in the file: give ffmpeg the export's, -r 30000/1001 say, before -i)");
+        answer.lines.push_back("(the rate is not in the file: add the export's, -r 30000/1001 say, before -i)");
         answer.status = kExitExported;
         break;
     }
