@@ -7,7 +7,7 @@
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/frame_reader.h"
-#include "tools/zarvo-host/input/stream_windows.h"
+#include "tools/zarvo-host/input/file_byte_windows.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 RawSource::RawSource(FILE* stream, int32_t width, int32_t height, int64_t frames, int32_t limit,
@@ -71,7 +71,7 @@ std::unique_ptr<FrameSource> OpenRaw(const SourceInput& input, std::string& erro
     int64_t frames = INT32_MAX;
     int32_t width = o.width, height = o.height;
     if (input.streamBytes >= 0) {
-        StreamWindows file(input.stream, input.streamBytes);
+        FileByteWindows file(input.stream, input.streamBytes);
         const SizeProbe probe = ProbeFrameSize(file, o.input, o.sizeGiven ? o.width : 0, o.sizeGiven ? o.height : 0);
         if (probe.verdict != SizeProbe::Verdict::Sure) {
             error = probe.verdict == SizeProbe::Verdict::NoSizeFits

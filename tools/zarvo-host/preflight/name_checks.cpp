@@ -1,6 +1,5 @@
 #include "tools/zarvo-host/preflight/name_checks.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "tools/zarvo-host/wine/unix_locale.h"

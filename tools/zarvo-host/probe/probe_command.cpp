@@ -3,7 +3,7 @@
 #include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/input/stream_windows.h"
+#include "tools/zarvo-host/input/file_byte_windows.h"
 #include "tools/zarvo-host/session/next_commands.h"
 #include "tools/zarvo-host/win32/console_text.h"
 #include "tools/zarvo-host/win32/input_file.h"
@@ -44,7 +44,9 @@ ProbeAnswer DescribeProbe(const SizeProbe& probe, const HostOptions& options, co
     case SizeProbe::Verdict::Unreadable: answer.lines.push_back(fileWord + ": cannot be read"); break;
     }
     if (!probe.nameNote.empty()) answer.lines.push_back("note: " + probe.nameNote);
-    if (options.verbose && !probe.why.empty()) answer.lines.push_back("why: " + probe.why);
+    // A refused --size says its why already.
+    const bool whySaid = checking && probe.verdict == SizeProbe::Verdict::CannotTell;
+    if (options.verbose && !probe.why.empty() && !whySaid) answer.lines.push_back("why: " + probe.why);
     return answer;
 }
 
@@ -60,7 +62,7 @@ int RunProbe(const HostOptions& options) {
         StandardErrorLines().Say("--probe " + options.probe + ": not a file, which the probe reads by position");
         return kExitFailure;
     }
-    StreamWindows file(stream, bytes);
+    FileByteWindows file(stream, bytes);
     const SizeProbe probe =
         ProbeFrameSize(file, options.probe, options.sizeGiven ? options.width : 0, options.sizeGiven ? options.height : 0);
     std::fclose(stream);

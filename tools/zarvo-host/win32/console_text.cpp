@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <io.h>
 
-#include <cstdlib>
 
 #include "tools/zarvo-host/win32/wide_text.h"
 #include "tools/zarvo-host/win32/wine_bridge.h"

@@ -1,15 +1,15 @@
 // An open file read by position, for the probe: any length, 4 GiB and more.
-#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_STREAM_WINDOWS_H
-#define ZARVO_TOOLS_ZARVO_HOST_INPUT_STREAM_WINDOWS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_FILE_BYTE_WINDOWS_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_FILE_BYTE_WINDOWS_H
 
 #include <cstdio>
 
 #include "tools/zarvo-host/input/frame_size_probe.h"
 
-class StreamWindows : public ByteWindows {
+class FileByteWindows : public ByteWindows {
 public:
     // `stream` is a file of `bytes` bytes.
-    StreamWindows(FILE* stream, int64_t bytes) : stream_(stream), bytes_(bytes) {}
+    FileByteWindows(FILE* stream, int64_t bytes) : stream_(stream), bytes_(bytes) {}
     int64_t size() const override { return bytes_; }
     bool ReadAt(int64_t offset, uint8_t* data, size_t bytes) override;
 

@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/input/stream_windows.h"
+#include "tools/zarvo-host/input/file_byte_windows.h"
 
 bool SeekStream(FILE* stream, int64_t offset) {
 #ifdef _WIN32
@@ -8,7 +8,7 @@ bool SeekStream(FILE* stream, int64_t offset) {
 #endif
 }
 
-bool StreamWindows::ReadAt(int64_t offset, uint8_t* data, size_t bytes) {
+bool FileByteWindows::ReadAt(int64_t offset, uint8_t* data, size_t bytes) {
     return offset >= 0 && offset + static_cast<int64_t>(bytes) <= bytes_ && SeekStream(stream_, offset) &&
            std::fread(data, 1, bytes, stream_) == bytes;
 }
