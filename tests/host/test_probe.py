@@ -12,14 +12,17 @@ CORPUS = [
     ("mandelbrot", "mandelbrot=size={size}", "640x480", 4, True),
     ("zone-plate", "nullsrc=size={size},geq=lum='128+127*sin(0.0005*(X*X+Y*Y))':cb=128:cr=128", "512x512", 2, True),
     ("bars-with-noise", "smptehdbars=size={size},noise=alls=20:allf=t", "1280x720", 2, False),
-    ("bars", "smptehdbars=size={size}", "1280x720", 2, True),
+    ("bars", "smptehdbars=size={size}", "1280x720", 2, False),
     ("pan", "mandelbrot=size=2560x1440,crop=1280:720:n*40:n*10", "1280x720", 3, True),
-    ("dark", "testsrc2=size={size},eq=brightness=-0.4:contrast=0.3", "1280x720", 3, True),
-    ("smallest", "testsrc2=size={size}", "160x96", 1, True),
+    ("dark", "testsrc2=size={size},eq=brightness=-0.4:contrast=0.3", "1280x720", 3, False),
+    ("smallest", "testsrc2=size={size}", "160x96", 1, False),
     ("portrait", "testsrc2=size={size}", "720x1280", 3, True),
     ("padded", "testsrc2=size={size}", "1918x1078", 2, True),
     ("long", "testsrc2=size={size}", "320x240", 120, True),
-    # Hard: a flat grey picture; rows that never change down the picture;
+    # Hard: bars, whose rows never change within each band; a dark
+    # picture and a single small frame, whose rows hold too little to part
+    # a width from its quarter or half; a flat grey picture; rows that
+    # never change down the picture;
     # cells that are noise of their own; a still background with one small
     # part moving, whose planes cannot be told apart from a taller frame's.
     ("flat", "color=gray:size={size}", "640x480", 3, False),
@@ -57,7 +60,7 @@ class Probe(HostTestCase):
                     self.assertEqual(lines[0], f"{name}.zarvo: {size} yuv420p, {frames_text(frames)}", lines)
                     self.assertEqual(shlex.split(lines[1]), ["ffmpeg", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
                                                              size, "-i", work(f"{name}.zarvo")])
-                    self.assertIn("the rate is not in the file", lines[2])
+                    self.assertIn("the file holds no rate", lines[2])
                 else:
                     self.assertEqual(status, 1, lines)
                     self.assertRegex(lines[0], rf"^{re.escape(name)}\.zarvo: cannot tell the size; the candidates, "
@@ -88,12 +91,17 @@ class Probe(HostTestCase):
              "note: the name says 1920x810, which the picture refutes"),
             (["testsrc2.zarvo", "--size", "1920x1080"], 0, "testsrc2.zarvo: 1920x1080 yuv420p, 3 frames", None),
             (["testsrc2.zarvo", "--size", "1920x810"], 1,
-             "testsrc2.zarvo: not 1920x810: the chroma plane does not begin after 810 rows: it does after 1080", None),
+             "testsrc2.zarvo: not 1920x810: the planes do not begin where 810 rows put them: they do where 1080 rows "
+             "do; did you mean 1920x1080?", None),
             (["testsrc2.zarvo", "--size", "3840x540"], 1,
-             "testsrc2.zarvo: not 3840x540: rows do not line up at width 3840: they do at 1920", None),
+             "testsrc2.zarvo: not 3840x540: rows line up better at width 1920 than at 3840; did you mean 1920x1080?",
+             None),
             (["testsrc2.zarvo", "--size", "1280x720"], 1,
              "testsrc2.zarvo: not 1280x720: 1280x720 (6 frames and 1036800 bytes over)", None),
-            (["flat.zarvo", "--size", "640x480"], 0, "flat.zarvo: 640x480 yuv420p, 3 frames", None),
+            # Nothing in a flat picture bears a size out: said so, not confirmed.
+            (["flat.zarvo", "--size", "640x480"], 1,
+             "flat.zarvo: 640x480 fits its length (3 frames), but the picture neither bears out 640x480 nor "
+             "refutes it: the picture is flat: rows line up at every width alike", None),
         ]
         for args, status, first, note in cases:
             with self.subTest(args=args):

@@ -7,7 +7,8 @@
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/frame_reader.h"
-#include "tools/zarvo-host/input/file_byte_windows.h"
+#include "tools/zarvo-host/probe/file_byte_windows.h"
+#include "tools/zarvo-host/probe/frame_size_probe.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 RawSource::RawSource(FILE* stream, int32_t width, int32_t height, int64_t frames, int32_t limit,
@@ -72,20 +73,29 @@ std::unique_ptr<FrameSource> OpenRaw(const SourceInput& input, std::string& erro
     int32_t width = o.width, height = o.height;
     if (input.streamBytes >= 0) {
         FileByteWindows file(input.stream, input.streamBytes);
-        const SizeProbe probe = ProbeFrameSize(file, o.input, o.sizeGiven ? o.width : 0, o.sizeGiven ? o.height : 0);
-        if (probe.verdict != SizeProbe::Verdict::Sure) {
-            error = probe.verdict == SizeProbe::Verdict::NoSizeFits
-                        ? (o.sizeGiven ? "--size " + SizeText(o.width, o.height) + " leaves bytes over: the file is no "
-                                         "whole number of its frames"
-                                       : "no frame size fits the file's length")
-                    : o.sizeGiven ? "--size " + SizeText(o.width, o.height) + ": " + probe.why
-                                  : "cannot tell its frame size; give it with --size (candidates, most likely first: " +
-                                        CandidatesText(probe.candidates, 8) + ")";
-            return nullptr;
+        if (o.sizeGiven) {
+            const SizeCheck check = CheckFrameSize(file, o.width, o.height);
+            if (check.verdict == SizeCheck::Verdict::LengthRefutes || check.verdict == SizeCheck::Verdict::Refuted) {
+                error = check.verdict == SizeCheck::Verdict::LengthRefutes
+                            ? "--size " + SizeText(o.width, o.height) + " leaves bytes over: the file is no whole "
+                                                                       "number of its frames"
+                            : "--size " + SizeText(o.width, o.height) + ": " + check.why;
+                return nullptr;
+            }
+            frames = check.size.frames;
+        } else {
+            const SizeProbe probe = ProbeFrameSize(file, o.input);
+            if (probe.verdict != SizeProbe::Verdict::Sure) {
+                error = probe.verdict == SizeProbe::Verdict::NoSizeFits
+                            ? "no frame size fits the file's length"
+                            : "cannot tell its frame size; give it with --size (candidates, most likely first: " +
+                                  CandidatesText(probe.candidates, 8) + ")";
+                return nullptr;
+            }
+            width = probe.candidates.front().width;
+            height = probe.candidates.front().height;
+            frames = probe.candidates.front().frames;
         }
-        width = probe.candidates.front().width;
-        height = probe.candidates.front().height;
-        frames = probe.candidates.front().frames;
         if (!SeekStream(input.stream, 0)) {
             error = "cannot read the file from its start";
             return nullptr;

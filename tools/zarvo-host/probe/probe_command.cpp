@@ -1,56 +1,44 @@
 #include "tools/zarvo-host/probe/probe_command.h"
 
+#include <algorithm>
+
 #include "tools/zarvo-host/cli/exit_status.h"
-#include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/input/file_byte_windows.h"
+#include "tools/zarvo-host/probe/file_byte_windows.h"
+#include "tools/zarvo-host/probe/probe_answer.h"
 #include "tools/zarvo-host/session/next_commands.h"
 #include "tools/zarvo-host/win32/console_text.h"
 #include "tools/zarvo-host/win32/input_file.h"
+#include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
 
-ProbeAnswer DescribeProbe(const SizeProbe& probe, const HostOptions& options, const std::string& fileWord,
-                          const std::string& systemWord) {
-    ProbeAnswer answer;
-    const bool checking = options.sizeGiven;
-    const std::string given = SizeText(options.width, options.height);
-    switch (probe.verdict) {
-    case SizeProbe::Verdict::Sure: {
-        const SizeCandidate& size = probe.candidates.front();
-        const std::string wxh = SizeText(size.width, size.height);
-        answer.lines.push_back(fileWord + ": " + wxh + " yuv420p, " + FramesText(size.frames));
-        answer.lines.push_back("ffmpeg -f rawvideo -pix_fmt yuv420p -s " + wxh + " -i " + systemWord);
-        answer.lines.push_back("(the rate is not in the file: add the export's, -r 30000/1001 say, before -i)");
-        answer.status = kExitExported;
-        break;
+namespace {
+
+// What FILE is when it is no file: the probe reads by position, and a pipe
+// or a device would keep it waiting for bytes that may never come.
+const char* NotAFile(TargetKind kind) {
+    switch (kind) {
+    case TargetKind::Fifo: return "a named pipe";
+    case TargetKind::Terminal: return "a terminal";
+    case TargetKind::Discard:
+    case TargetKind::Device:
+    case TargetKind::WindowsDevice: return "a device";
+    case TargetKind::Descriptor: return "a standard stream";
+    case TargetKind::Socket: return "a socket";
+    default: return nullptr;
     }
-    case SizeProbe::Verdict::CannotTell:
-        answer.lines.push_back(checking ? fileWord + ": not " + given + ": " + probe.why
-                                        : fileWord + ": cannot tell the size; the candidates, most likely first: " +
-                                              CandidatesText(probe.candidates, 10));
-        break;
-    case SizeProbe::Verdict::NoSizeFits: {
-        std::string over;
-        for (size_t i = 0; i < probe.nearest.size(); ++i) {
-            const SizeCandidate& s = probe.nearest[i];
-            over += (i == 0 ? "" : ", ") + SizeText(s.width, s.height) + " (" + FramesText(s.frames) + " and " +
-                    std::to_string(probe.leftover[i]) + " bytes over)";
-        }
-        answer.lines.push_back(checking ? fileWord + ": not " + given + ": " + over
-                                        : fileWord + ": no frame size fits its length; left over at the nearest: " +
-                                              over);
-        break;
-    }
-    case SizeProbe::Verdict::Unreadable: answer.lines.push_back(fileWord + ": cannot be read"); break;
-    }
-    if (!probe.nameNote.empty()) answer.lines.push_back("note: " + probe.nameNote);
-    // A refused --size says its why already.
-    const bool whySaid = checking && probe.verdict == SizeProbe::Verdict::CannotTell;
-    if (options.verbose && !probe.why.empty() && !whySaid) answer.lines.push_back("why: " + probe.why);
-    return answer;
 }
 
+}  // namespace
+
 int RunProbe(const HostOptions& options) {
+    const char* notAFile = options.probe == "-" ? "standard input" : NotAFile(WhatNameOpens(WideFromUtf8(options.probe)).kind);
+    if (notAFile != nullptr) {
+        StandardErrorLines().Say("--probe " + options.probe + ": " + notAFile +
+                                 ", not a file: the probe reads a file by position; give the size with --input " +
+                                 options.probe + " --size WxH instead");
+        return kExitFailure;
+    }
     std::string error;
     int64_t bytes = -1;
     FILE* stream = OpenInputFile(options.probe, bytes, error);
@@ -59,15 +47,26 @@ int RunProbe(const HostOptions& options) {
         return kExitFailure;
     }
     if (bytes < 0) {
-        StandardErrorLines().Say("--probe " + options.probe + ": not a file, which the probe reads by position");
+        std::fclose(stream);
+        StandardErrorLines().Say("--probe " + options.probe + ": not a file: the probe reads a file by position");
         return kExitFailure;
     }
+    const std::string fileWord = CommandWord(options.probe, UserShell());
+    const std::string systemWord = SystemNameWord(WideFromUtf8(options.probe));
     FileByteWindows file(stream, bytes);
-    const SizeProbe probe =
-        ProbeFrameSize(file, options.probe, options.sizeGiven ? options.width : 0, options.sizeGiven ? options.height : 0);
+    std::string head(static_cast<size_t>(std::min<int64_t>(bytes, 16)), '\0');
+    if (!head.empty() && !file.ReadAt(0, reinterpret_cast<uint8_t*>(&head[0]), head.size())) head.clear();
+    std::vector<std::string> lines = KnownFormatLines(head, fileWord, systemWord);
+    int status = kExitFailure;
+    if (lines.empty()) {
+        const ProbeAnswer answer =
+            options.sizeGiven
+                ? DescribeCheck(CheckFrameSize(file, options.width, options.height), options, fileWord, systemWord)
+                : DescribeProbe(ProbeFrameSize(file, options.probe), options, fileWord, systemWord);
+        lines = answer.lines;
+        status = answer.status;
+    }
     std::fclose(stream);
-    const ProbeAnswer answer = DescribeProbe(probe, options, CommandWord(options.probe, UserShell()),
-                                             SystemNameWord(WideFromUtf8(options.probe)));
-    for (const std::string& line : answer.lines) StandardOutputText().Write(line + "\n");
-    return answer.status;
+    for (const std::string& line : lines) StandardOutputText().Write(line + "\n");
+    return status;
 }

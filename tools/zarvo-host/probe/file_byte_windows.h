@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tools/zarvo-host/input/frame_size_probe.h"
+#include "tools/zarvo-host/probe/byte_windows.h"
 
 class FileByteWindows : public ByteWindows {
 public:

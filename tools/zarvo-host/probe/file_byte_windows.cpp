@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/input/file_byte_windows.h"
+#include "tools/zarvo-host/probe/file_byte_windows.h"
 
 bool SeekStream(FILE* stream, int64_t offset) {
 #ifdef _WIN32

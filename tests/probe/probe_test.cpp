@@ -1,0 +1,277 @@
+// The frame-size probe, natively, on clips made up in the test: every kind
+// an editor exports at the sizes people meet, each sure and right or
+// "cannot tell" with the true size among the candidates, never sure and
+// wrong; --size borne out, refuted, or neither; the read budget; and the
+// lines zarvo-host prints from each answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/synthetic_clips.h"
+#include "tools/zarvo-host/cli/host_options.h"
+#include "tools/zarvo-host/probe/clear_difference.h"
+#include "tools/zarvo-host/probe/frame_size_probe.h"
+#include "tools/zarvo-host/probe/probe_answer.h"
+#include "tools/zarvo-host/probe/probe_sample.h"
+#include "tools/zarvo-host/probe/size_candidates.h"
+
+namespace {
+
+// Bytes held in memory, for files too small or too odd to make up.
+class Bytes : public ByteWindows {
+public:
+    explicit Bytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+    bool ReadAt(int64_t offset, uint8_t* data, size_t bytes) override {
+        if (offset < 0 || offset + static_cast<int64_t>(bytes) > size()) return false;
+        std::copy(bytes_.begin() + offset, bytes_.begin() + offset + static_cast<int64_t>(bytes), data);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+bool IsSize(const SizeCandidate& s, const ClipRecipe& r) { return s.width == r.width && s.height == r.height; }
+
+bool Listed(const std::vector<SizeCandidate>& sizes, const ClipRecipe& r, size_t most) {
+    for (size_t i = 0; i < sizes.size() && i < most; ++i) {
+        if (IsSize(sizes[i], r)) return true;
+    }
+    return false;
+}
+
+enum class Expect { Sure, CannotTell, NeverWrong };
+
+struct Case {
+    ClipKind kind;
+    int32_t width, height;
+    int64_t frames;
+    Expect expect;
+};
+
+// The kinds of file users export, at the sizes they meet them, and the
+// pictures no probe can settle.
+const Case kCases[] = {
+    {ClipKind::Slide, 1920, 1088, 30, Expect::Sure},
+    {ClipKind::Slide, 1280, 720, 30, Expect::Sure},
+    {ClipKind::ScreenRecording, 2560, 1440, 10, Expect::Sure},
+    {ClipKind::Cartoon, 1920, 1080, 24, Expect::Sure},
+    {ClipKind::Cartoon, 1280, 720, 12, Expect::Sure},
+    {ClipKind::Letterbox, 1920, 1080, 8, Expect::Sure},
+    {ClipKind::Pillarbox, 1920, 1080, 8, Expect::Sure},
+    {ClipKind::FadeFromBlack, 1280, 720, 30, Expect::Sure},
+    {ClipKind::TitleOnBlack, 1920, 1080, 30, Expect::NeverWrong},
+    {ClipKind::Cut, 1280, 720, 10, Expect::Sure},
+    {ClipKind::Grain, 1920, 1080, 6, Expect::Sure},
+    {ClipKind::Grain, 1080, 1920, 300, Expect::Sure},
+    {ClipKind::InterlacedPan, 1920, 1080, 4, Expect::Sure},
+    {ClipKind::InterlacedPan, 1280, 720, 4, Expect::Sure},
+    {ClipKind::InterlacedPan, 720, 576, 6, Expect::Sure},
+    {ClipKind::Pan, 3840, 2160, 3, Expect::Sure},
+    {ClipKind::Smooth, 3840, 2160, 3, Expect::NeverWrong},
+    {ClipKind::Grain, 3840, 2160, 2, Expect::Sure},
+    {ClipKind::Pan, 1080, 1920, 3000, Expect::Sure},
+    {ClipKind::Pan, 1918, 1078, 5, Expect::Sure},
+    {ClipKind::Pan, 720, 576, 30, Expect::Sure},
+    {ClipKind::Pan, 7680, 4320, 2, Expect::NeverWrong},
+    {ClipKind::Pan, 64, 48, 40, Expect::NeverWrong},
+    // Frames so small that one frame fits in a row of another size.
+    {ClipKind::Letterbox, 58, 46, 111, Expect::NeverWrong},
+    {ClipKind::Smooth, 16, 16, 24, Expect::NeverWrong},
+    {ClipKind::Flat, 1280, 720, 5, Expect::CannotTell},
+    {ClipKind::Noise, 640, 480, 3, Expect::CannotTell},
+    {ClipKind::IdenticalHalves, 1920, 1080, 5, Expect::CannotTell},
+    {ClipKind::IdenticalHalves, 1280, 720, 5, Expect::CannotTell},
+    {ClipKind::IdenticalHalves, 720, 576, 5, Expect::CannotTell},
+    {ClipKind::Stripes, 1280, 720, 5, Expect::CannotTell},
+};
+
+TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
+    for (const Case& c : kCases) {
+        const ClipRecipe recipe{c.kind, c.width, c.height, c.frames, 7};
+        SCOPED_TRACE(RecipeText(recipe));
+        SyntheticClip clip(recipe);
+        const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");
+        SCOPED_TRACE(probe.why);
+        const bool sure = probe.verdict == SizeProbe::Verdict::Sure;
+        if (sure) {
+            EXPECT_TRUE(IsSize(probe.candidates.front(), recipe)) << "sure and wrong";
+        }
+        if (!sure && HasStructure(c.kind)) {
+            EXPECT_TRUE(Listed(probe.candidates, recipe, 10)) << CandidatesText(probe.candidates, 10);
+        }
+        if (c.expect == Expect::Sure) {
+            EXPECT_TRUE(sure);
+        } else if (c.expect == Expect::CannotTell) {
+            EXPECT_FALSE(sure);
+        }
+        EXPECT_LE(clip.bytesRead(), kProbeReadBudget);
+    }
+}
+
+// Identical halves are byte for byte a frame half as wide and twice as
+// tall, which the probe says in its why.
+TEST(FrameSizeProbe, SaysWhyIdenticalHalvesCannotBeTold) {
+    SyntheticClip clip({ClipKind::IdenticalHalves, 1920, 1080, 5, 7});
+    const SizeProbe probe = ProbeFrameSize(clip, "sbs.zarvo");
+    EXPECT_EQ(probe.verdict, SizeProbe::Verdict::CannotTell);
+    EXPECT_EQ(probe.why, "rows repeat in pairs at width 960, as they do in two identical halves side by side at "
+                         "1920: the bytes are the same either way");
+}
+
+// A long clip's length allows thousands of sizes and hundreds of heights at
+// its width; every one is weighed, and the read stays within the budget
+// however long the file (20 GiB here).
+TEST(FrameSizeProbe, ReadsWithinItsBudgetWhateverTheLength) {
+    const ClipRecipe recipe{ClipKind::Pan, 1920, 1080, 6905, 3};  // 21.5 GB
+    SyntheticClip clip(recipe);
+    const SizeProbe probe = ProbeFrameSize(clip, "long.zarvo");
+    EXPECT_EQ(probe.verdict, SizeProbe::Verdict::Sure) << probe.why;
+    EXPECT_TRUE(IsSize(probe.candidates.front(), recipe));
+    EXPECT_GT(probe.candidates.size(), 64u);
+    EXPECT_LE(clip.bytesRead(), kProbeReadBudget);
+    EXPECT_EQ(probe.bytesRead, clip.bytesRead());
+}
+
+struct CheckCase {
+    ClipRecipe clip;
+    int32_t width, height;
+    SizeCheck::Verdict verdict;
+    int32_t meantWidth, meantHeight;  // 0: none said
+};
+
+TEST(FrameSizeCheck, BearsOutRefutesOrSaysItCannot) {
+    const CheckCase cases[] = {
+        // The true size, of every kind that is told.
+        {{ClipKind::Grain, 1080, 1920, 40, 5}, 1080, 1920, SizeCheck::Verdict::BorneOut, 1080, 1920},
+        {{ClipKind::InterlacedPan, 1920, 1080, 4, 5}, 1920, 1080, SizeCheck::Verdict::BorneOut, 1920, 1080},
+        {{ClipKind::Slide, 1920, 1088, 30, 5}, 1920, 1088, SizeCheck::Verdict::BorneOut, 1920, 1088},
+        // The sides swapped, the most common slip: refuted, with the truth.
+        {{ClipKind::Pan, 1920, 1088, 8, 5}, 1088, 1920, SizeCheck::Verdict::Refuted, 1920, 1088},
+        {{ClipKind::Slide, 1920, 1088, 30, 5}, 1088, 1920, SizeCheck::Verdict::Refuted, 1920, 1088},
+        {{ClipKind::Cartoon, 1920, 1088, 8, 5}, 1088, 1920, SizeCheck::Verdict::Refuted, 1920, 1088},
+        // The right width and a height the length allows.
+        {{ClipKind::Pan, 720, 576, 30, 5}, 720, 480, SizeCheck::Verdict::Refuted, 720, 576},
+        {{ClipKind::Cut, 1280, 720, 10, 5}, 1280, 360, SizeCheck::Verdict::Refuted, 1280, 720},
+        // What the bytes cannot settle is said so, not confirmed.
+        {{ClipKind::IdenticalHalves, 1920, 1080, 4, 5}, 960, 2160, SizeCheck::Verdict::Unproven, 0, 0},
+        {{ClipKind::IdenticalHalves, 1920, 1080, 4, 5}, 1920, 1080, SizeCheck::Verdict::Unproven, 0, 0},
+        {{ClipKind::Flat, 720, 576, 30, 5}, 720, 480, SizeCheck::Verdict::Unproven, 0, 0},
+        // And what the length refutes.
+        {{ClipKind::Pan, 720, 576, 3, 5}, 1280, 720, SizeCheck::Verdict::LengthRefutes, 0, 0},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(RecipeText(c.clip) + ", checked as " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        SyntheticClip clip(c.clip);
+        const SizeCheck check = CheckFrameSize(clip, c.width, c.height);
+        SCOPED_TRACE(check.why);
+        EXPECT_EQ(check.verdict, c.verdict);
+        EXPECT_EQ(check.meant.width, c.meantWidth);
+        EXPECT_EQ(check.meant.height, c.meantHeight);
+    }
+}
+
+TEST(SizeCandidates, EverySizeTheLengthAllows) {
+    // Three 64x32 frames, 9216 bytes: 40 sizes fill them exactly, 16x16 (24
+    // frames) to 384x16 (1 frame).
+    const std::vector<SizeCandidate> sizes = SizesOfLength(9216);
+    EXPECT_EQ(sizes.size(), 40u);
+    EXPECT_EQ(CandidatesText(sizes, 2), "16x16 (24 frames), 16x24 (16 frames)");
+    EXPECT_EQ(CandidatesText({sizes.back()}, 1), "384x16 (1 frame)");
+    for (const SizeCandidate& s : sizes) {
+        EXPECT_EQ(s.frames * s.width * s.height * 3 / 2, 9216) << s.width << "x" << s.height;
+        EXPECT_TRUE(s.width % 2 == 0 && s.height % 2 == 0 && s.width >= 16 && s.height >= 16);
+    }
+    EXPECT_TRUE(SizesOfLength(0).empty());
+    EXPECT_TRUE(SizesOfLength(9217).empty());
+    EXPECT_TRUE(SizesOfLength(383).empty());
+    // The largest side is 8192.
+    EXPECT_EQ(SizesOfLength(int64_t{8192} * 8192 * 3 / 2).back().width, 8192);
+}
+
+TEST(SizeCandidates, ASizeInTheName) {
+    const struct {
+        const char* name;
+        int32_t width, height;
+    } cases[] = {
+        {"clip_1920x1080.zarvo", 1920, 1080}, {"dir/720x480_then_1280x720.zarvo", 1280, 720},
+        {"1920x1080/clip.zarvo", 0, 0},       {"x264.zarvo", 0, 0},
+        {"a\\640x480.zarvo", 640, 480},       {"1920x.zarvo", 0, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(SizeInName(c.name, w, h), c.width > 0) << c.name;
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, c.height) << c.name;
+    }
+}
+
+// A small difference over many blocks stands clear; a large one over a
+// few, or one that the blocks' own spread swallows, does not.
+TEST(ClearDifference, HoldsAgainstTheNoiseOfTheBlocks) {
+    std::vector<double> small(400), spread(400), few(5, 10.0);
+    for (size_t k = 0; k < small.size(); ++k) {
+        small[k] = 0.8 + ((k * 7) % 11) * 0.04;  // about 1, a little spread
+        spread[k] = (k % 2 == 0 ? 1 : -1) * 30.0 + 0.5;
+    }
+    EXPECT_EQ(Preference(PairedDifference(small)), 1);
+    EXPECT_EQ(Preference(PairedDifference(spread)), 0);
+    EXPECT_EQ(Preference(PairedDifference(few)), 0);
+    for (double& d : small) d = -d;
+    EXPECT_EQ(Preference(PairedDifference(small)), -1);
+    EXPECT_EQ(Preference(PairedDifference(small), 2.0), 0);
+}
+
+HostOptions Probing(bool verbose = false) {
+    HostOptions o;
+    o.probe = "c.zarvo";
+    o.verbose = verbose;
+    return o;
+}
+
+TEST(ProbeAnswer, SaysWhatToDoNext) {
+    SyntheticClip noise({ClipKind::Noise, 640, 480, 3, 1});
+    const ProbeAnswer answer = DescribeProbe(ProbeFrameSize(noise, "c.zarvo"), Probing(true), "c.zarvo", "c.zarvo");
+    EXPECT_EQ(answer.status, 1);
+    ASSERT_EQ(answer.lines.size(), 3u);
+    EXPECT_EQ(answer.lines[0].rfind("c.zarvo: cannot tell the size; the candidates, most likely first: ", 0), 0u);
+    EXPECT_EQ(answer.lines[1], "next: give the size with --size WxH (--probe c.zarvo --size WxH holds one against "
+                               "the picture), or put it in the file's name, as clip_1920x1080.zarvo");
+    EXPECT_EQ(answer.lines[2], "why: no width lines up the rows better than unrelated bytes do: noise, or no picture");
+}
+
+TEST(ProbeAnswer, EmptyShortAndKnownFiles) {
+    Bytes empty({}), short100(std::vector<uint8_t>(100, 7));
+    EXPECT_EQ(DescribeProbe(ProbeFrameSize(empty, "e"), Probing(), "e", "e").lines,
+              std::vector<std::string>{"e: empty: the file holds no bytes at all"});
+    EXPECT_EQ(DescribeProbe(ProbeFrameSize(short100, "s"), Probing(), "s", "s").lines,
+              std::vector<std::string>{"s: no frame size fits its length; it is shorter than one frame of any common size"});
+    EXPECT_EQ(KnownFormatLines("YUV4MPEG2 W64 H32", "c.y4m", "c.y4m"),
+              (std::vector<std::string>{"c.y4m: a YUV4MPEG2 stream, which says its own size: no raw frames to probe",
+                                        "zarvo-host --input c.y4m OUTPUT reads it; ffprobe c.y4m tells its size"}));
+    EXPECT_EQ(KnownFormatLines(std::string("\0\0\0\x18" "ftypisom", 12), "c.mp4", "c.mp4").at(0),
+              "c.mp4: an MP4 or QuickTime file, which says its own size: no raw frames to probe");
+    EXPECT_TRUE(KnownFormatLines(std::string(16, '\x10'), "c.zarvo", "c.zarvo").empty());
+}
+
+TEST(ProbeAnswer, ACheckedSizeInThreeWays) {
+    HostOptions o = Probing();
+    o.sizeGiven = true;
+    SyntheticClip pan({ClipKind::Pan, 1920, 1088, 4, 2});
+    EXPECT_EQ(DescribeCheck(CheckFrameSize(pan, 1088, 1920), o, "c", "c").lines.at(0),
+              "c: not 1088x1920: rows line up better at width 1920 than at 1088; did you mean 1920x1088?");
+    const ProbeAnswer right = DescribeCheck(CheckFrameSize(pan, 1920, 1088), o, "c", "c");
+    EXPECT_EQ(right.status, 0);
+    EXPECT_EQ(right.lines.at(0), "c: 1920x1088 yuv420p, 4 frames");
+    SyntheticClip halves({ClipKind::IdenticalHalves, 1920, 1080, 4, 2});
+    const ProbeAnswer neither = DescribeCheck(CheckFrameSize(halves, 1920, 1080), o, "c", "c");
+    EXPECT_EQ(neither.status, 1);
+    EXPECT_EQ(neither.lines.at(0).rfind("c: 1920x1080 fits its length (4 frames), but the picture neither bears out "
+                                        "1920x1080 nor refutes it: ", 0),
+              0u)
+        << neither.lines.at(0);
+}
+
+}  // namespace

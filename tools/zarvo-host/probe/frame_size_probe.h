@@ -1,0 +1,56 @@
+// What a file of raw planar 4:2:0 frames, which says nothing of its size,
+// tells of it.
+//
+// The method, step by step:
+// 1. The candidates: every size, both sides even from 16 to 8192, whose
+//    frames fill the length exactly (size_candidates.h).
+// 2. The sample: the first frames whole as far as the read budget allows,
+//    windows spread over the rest and the last bytes (probe_sample.h).
+// 3. The width: the one whose rows line up clearly better than at every
+//    other width, twice and half the width held apart by seams and by
+//    rows that repeat (width_evidence.h).
+// 4. The height, at that width: the one whose planes hold windows alike
+//    within, and whose frames are most like the next (height_evidence.h).
+// 5. The order of the rest, for "cannot tell": widths and heights beaten by
+//    fewest first, then by how well they fit.
+// 6. The words of the why line, said from what decided.
+// "Sure" takes a width and a height that each beat every other candidate
+// by more than the sample's noise; anything less is "cannot tell". A given
+// size is borne out, refuted (by a candidate that beats it), or neither.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_FRAME_SIZE_PROBE_H
+#define ZARVO_TOOLS_ZARVO_HOST_PROBE_FRAME_SIZE_PROBE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/zarvo-host/probe/byte_windows.h"
+#include "tools/zarvo-host/probe/size_candidates.h"
+
+struct SizeProbe {
+    enum class Verdict { Sure, CannotTell, NoSizeFits, Empty, Unreadable };
+    Verdict verdict = Verdict::CannotTell;
+    std::vector<SizeCandidate> candidates;  // most likely first; the first is the size when Sure
+    std::string why;                        // how sure, and why, in one line
+    std::string nameNote;                   // what became of a WxH in the file's name; "" for none
+    std::vector<SizeLeavingOver> nearest;   // for NoSizeFits
+    int64_t bytesRead = 0;
+};
+
+// Probes `file`, named `name` (a WxH in its name is a hint).
+SizeProbe ProbeFrameSize(ByteWindows& file, const std::string& name);
+
+struct SizeCheck {
+    enum class Verdict { BorneOut, Refuted, Unproven, LengthRefutes, Empty, Unreadable };
+    Verdict verdict = Verdict::Unproven;
+    SizeCandidate size;          // the size checked, with its frames
+    std::string why;             // in one line
+    SizeCandidate meant;         // the size the picture bears out instead; width 0 for none
+    SizeLeavingOver leftOver;    // for LengthRefutes: the whole frames and the bytes over
+    std::vector<SizeCandidate> candidates;  // the probe's order, for Unproven
+};
+
+// Holds `width` x `height` against the picture of `file`.
+SizeCheck CheckFrameSize(ByteWindows& file, int32_t width, int32_t height);
+
+#endif

@@ -1,0 +1,59 @@
+#include "tools/zarvo-host/probe/probe_sample.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t kHeadBytes = int64_t{24} << 20;
+constexpr int64_t kSpreadWindows = 256;
+constexpr int64_t kSpreadWindowBytes = int64_t{32} << 10;
+
+}  // namespace
+
+ProbeSample::ProbeSample(ByteWindows& file) : file_(file), length_(file.size()) {
+    Stretch head;
+    readable_ = Read(0, static_cast<size_t>(std::min(length_, kHeadBytes)), head);
+    stretches_.push_back(std::move(head));
+    const int64_t rest = length_ - stretches_.front().end();
+    if (!readable_ || rest <= 0) return;
+    // Evenly over what follows the head, the last window ending at the end.
+    const int64_t windowBytes = std::min(kSpreadWindowBytes, rest);
+    const int64_t windows = std::min(kSpreadWindows, std::max<int64_t>(1, rest / windowBytes));
+    for (int64_t k = 1; k <= windows; ++k) {
+        const int64_t at = stretches_.front().end() + (rest - windowBytes) * k / windows;
+        if (at < stretches_.back().end()) continue;
+        Stretch window;
+        if (!Read(at, static_cast<size_t>(windowBytes), window)) {
+            readable_ = false;
+            return;
+        }
+        stretches_.push_back(std::move(window));
+    }
+}
+
+bool ProbeSample::Read(int64_t offset, size_t bytes, Stretch& into) {
+    if (offset < 0 || offset + static_cast<int64_t>(bytes) > length_ || static_cast<int64_t>(bytes) > budgetLeft()) {
+        return false;
+    }
+    into.offset = offset;
+    into.bytes.resize(bytes);
+    bytesRead_ += static_cast<int64_t>(bytes);
+    return bytes == 0 || file_.ReadAt(offset, into.bytes.data(), bytes);
+}
+
+int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes) {
+    const std::vector<uint8_t>& head = sample.head().bytes;
+    int64_t least = 0;
+    for (const SizeCandidate& s : sizes) {
+        const int64_t frame = int64_t{s.width} * s.height * 3 / 2;
+        if (s.frames < 2 || 2 * frame > static_cast<int64_t>(head.size()) || (least > 0 && frame >= least)) continue;
+        const size_t span = head.size() - static_cast<size_t>(frame);
+        bool repeats = true;
+        for (size_t k = 0; k < 1024 && repeats; ++k) {
+            const size_t i = k * span / 1024;
+            repeats = head[i] == head[i + static_cast<size_t>(frame)];
+        }
+        if (repeats) least = frame;
+    }
+    return least;
+}

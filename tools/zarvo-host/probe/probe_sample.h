@@ -1,0 +1,56 @@
+// What the probe reads of a file, within a budget whatever the file's
+// length: the first frames whole (as far as the budget allows), windows
+// spread evenly over the rest, the last bytes, and windows a step asks for
+// by position. Every read is counted.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_PROBE_SAMPLE_H
+#define ZARVO_TOOLS_ZARVO_HOST_PROBE_PROBE_SAMPLE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/zarvo-host/probe/byte_windows.h"
+#include "tools/zarvo-host/probe/size_candidates.h"
+
+// A run of the file's bytes from `offset`.
+struct Stretch {
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;
+    int64_t end() const { return offset + static_cast<int64_t>(bytes.size()); }
+};
+
+constexpr int64_t kProbeReadBudget = int64_t{64} << 20;
+
+class ProbeSample {
+public:
+    // Reads the head and the spread windows; readable() is false when a read failed.
+    explicit ProbeSample(ByteWindows& file);
+
+    int64_t length() const { return length_; }
+    bool readable() const { return readable_; }
+    // The file's first bytes; then windows over the rest in file order (the
+    // last of them ends at the file's end). All stretches, head first.
+    const std::vector<Stretch>& stretches() const { return stretches_; }
+    const Stretch& head() const { return stretches_.front(); }
+
+    // `bytes` from `offset`, within the budget left; false when past it, past
+    // the file, or unreadable.
+    bool Read(int64_t offset, size_t bytes, Stretch& into);
+    int64_t bytesRead() const { return bytesRead_; }
+    int64_t budgetLeft() const { return kProbeReadBudget - bytesRead_; }
+
+private:
+    ByteWindows& file_;
+    int64_t length_;
+    bool readable_ = true;
+    int64_t bytesRead_ = 0;
+    std::vector<Stretch> stretches_;
+};
+
+// The least frame size among `sizes` at which the head repeats itself byte
+// for byte: a still picture (a slide, a title card) exported frame after
+// frame. Its frames say one thing many times over, which is no more
+// evidence than saying it once, so the probe reads only the first of them.
+// 0 for a picture that changes.
+int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
+
+#endif

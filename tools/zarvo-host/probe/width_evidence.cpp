@@ -1,0 +1,415 @@
+#include "tools/zarvo-host/probe/width_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "tools/zarvo-host/probe/clear_difference.h"
+
+namespace {
+
+// Blocks of 32 KiB, or smaller in a small file, so that it has 256 of them.
+constexpr size_t kLargestBlock = size_t{32} << 10;
+constexpr size_t kSmallestBlock = 128;
+constexpr size_t kPositions = 128;
+// A block whose bytes differ by less than this at unrelated places is flat.
+constexpr double kFlatBlock = 0.5;
+// A picture whose unrelated bytes differ by less than this is flat whole.
+constexpr double kFlatPicture = 1.0;
+// Rows that repeat the row before, each between two that do not: at this
+// share of the rows, the picture may as well be two halves side by side.
+constexpr double kRepeatedShare = 0.2;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// How many widths, those whose rows line up best, are weighed against all.
+constexpr size_t kContenders = 8;
+
+// A run of the sample and the positions each width is read at in it.
+struct Block {
+    const Stretch* stretch;
+    size_t from, to;  // within the stretch
+    std::vector<size_t> positions;
+    std::vector<size_t> dense;  // every 8th byte too, for the contenders
+};
+
+uint32_t Mix(uint32_t x) {
+    x ^= x >> 16, x *= 0x7feb352d, x ^= x >> 15, x *= 0x846ca68b, x ^= x >> 16;
+    return x;
+}
+
+// Where a block is read: at bytes that differ from the next, spread over
+// the block, as far as there are such; the rest spread evenly. A flat fill
+// says nothing of the width, and a picture of flat fills (a cartoon, a
+// slide) says it all at its edges, which even spreading would mostly miss.
+// None in a flat block, whose neighbouring bytes hardly ever differ: the
+// few steps where one plane ends and the next begins say nothing of the
+// width, and are more for a wider one.
+void Place(Block& b) {
+    const std::vector<uint8_t>& bytes = b.stretch->bytes;
+    const size_t end = std::min(b.to, bytes.size() - 1);
+    std::vector<size_t> edges;
+    for (size_t i = b.from; i < end; ++i) {
+        if (bytes[i] != bytes[i + 1]) edges.push_back(i);
+    }
+    if (edges.size() < std::max<size_t>(8, (b.to - b.from) / 2048)) return;
+    const size_t taken = std::min(kPositions, edges.size()), span = b.to - b.from;
+    for (size_t k = 0; k < taken; ++k) b.positions.push_back(edges[k * edges.size() / taken]);
+    for (size_t k = taken; k < kPositions; ++k) b.positions.push_back(b.from + (k - taken) * span / (kPositions - taken));
+    b.dense = edges.size() > 1024 ? std::vector<size_t>() : edges;
+    for (size_t i = b.from; i < end; i += 8) b.dense.push_back(i);
+}
+
+// Blocks of the sample's first `limit` bytes (-1: all of it).
+std::vector<Block> BlocksOf(const ProbeSample& sample, int64_t limit) {
+    const int64_t span = limit < 0 ? static_cast<int64_t>(sample.head().bytes.size()) : limit;
+    const size_t bytes = std::min(kLargestBlock, std::max(kSmallestBlock, static_cast<size_t>(span) / 256));
+    std::vector<Block> blocks;
+    for (const Stretch& s : sample.stretches()) {
+        for (size_t from = 0; from + bytes / 2 <= s.bytes.size(); from += bytes) {
+            if (limit >= 0 && s.offset + static_cast<int64_t>(from) >= limit) break;
+            Block b{&s, from, std::min(s.bytes.size(), from + bytes), {}, {}};
+            Place(b);
+            if (!b.positions.empty()) blocks.push_back(std::move(b));
+        }
+    }
+    return blocks;
+}
+
+// The mean difference of bytes `distance` apart from the block's positions,
+// NaN where the stretch ends too soon.
+double StepInBlock(const Block& b, size_t distance, const std::vector<size_t>& positions) {
+    const std::vector<uint8_t>& bytes = b.stretch->bytes;
+    uint64_t sum = 0;
+    size_t n = 0;
+    for (const size_t i : positions) {
+        if (i + distance >= bytes.size()) continue;
+        sum += static_cast<uint64_t>(std::abs(bytes[i] - bytes[i + distance]));
+        ++n;
+    }
+    return n < positions.size() / 4 ? kNaN : static_cast<double>(sum) / static_cast<double>(n);
+}
+
+double UnrelatedInBlock(const Block& b) {
+    const std::vector<uint8_t>& bytes = b.stretch->bytes;
+    uint64_t sum = 0;
+    for (size_t k = 0; k < b.positions.size(); ++k) {
+        const size_t j = Mix(static_cast<uint32_t>(k * 7919 + b.from + 1)) % bytes.size();
+        sum += static_cast<uint64_t>(std::abs(bytes[b.positions[k]] - bytes[j]));
+    }
+    return static_cast<double>(sum) / static_cast<double>(b.positions.size());
+}
+
+double Mean(const std::vector<double>& values) {
+    double sum = 0;
+    size_t n = 0;
+    for (const double v : values) {
+        if (std::isnan(v)) continue;
+        sum += v;
+        ++n;
+    }
+    return n == 0 ? kNaN : sum / static_cast<double>(n);
+}
+
+class WidthEvidence {
+public:
+    WidthEvidence(ProbeSample& sample, const std::vector<SizeCandidate>& sizes) : sample_(sample), sizes_(sizes) {
+        for (const SizeCandidate& s : sizes) {
+            if (widths_.empty() || widths_.back() != s.width) widths_.push_back(s.width);
+        }
+        const int64_t still = StillFrameBytes(sample, sizes);
+        for (Block& b : BlocksOf(sample, still > 0 ? still : -1)) {
+            const double unrelated = UnrelatedInBlock(b);
+            if (unrelated < kFlatBlock) continue;
+            blocks_.push_back(std::move(b));
+            unrelated_.push_back(unrelated);
+        }
+        steps_.assign(widths_.size(), std::vector<double>(blocks_.size()));
+        for (size_t w = 0; w < widths_.size(); ++w) {
+            for (size_t k = 0; k < blocks_.size(); ++k) steps_[w][k] = StepInBlock(blocks_[k], widths_[w], blocks_[k].positions);
+        }
+        dense_.resize(widths_.size());
+        motion_.assign(widths_.size(), -1);
+    }
+
+    const std::vector<int32_t>& widths() const { return widths_; }
+    bool flat() const { return blocks_.size() < kFewestBlocks || Mean(unrelated_) < kFlatPicture; }
+    double unrelated() const { return Mean(unrelated_); }
+    double Step(size_t w) const { return Mean(steps_[w]); }
+
+    // The contenders' row steps read again at many more places, so that a
+    // smooth picture's small steps stand clear of the sampling's own noise.
+    void ReadDensely(size_t w) {
+        if (!dense_[w].empty()) return;
+        dense_[w].resize(blocks_.size());
+        for (size_t k = 0; k < blocks_.size(); ++k) dense_[w][k] = StepInBlock(blocks_[k], widths_[w], blocks_[k].dense);
+    }
+
+    // The second width's row step less the first's, block by block.
+    Difference StepDifference(size_t first, size_t second, double extra = 0) const {
+        const bool dense = !dense_[first].empty() && !dense_[second].empty();
+        const std::vector<double>& firstSteps = dense ? dense_[first] : steps_[first];
+        const std::vector<double>& secondSteps = dense ? dense_[second] : steps_[second];
+        std::vector<double> d;
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            const double a = firstSteps[k], b = secondSteps[k];
+            if (!std::isnan(a) && !std::isnan(b)) d.push_back(b - a - extra);
+        }
+        return PairedDifference(d);
+    }
+
+    // Whether the rows at `w` step less than unrelated bytes do.
+    bool LinedUp(size_t w) const {
+        std::vector<double> d;
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            if (!std::isnan(steps_[w][k])) d.push_back(unrelated_[k] - steps_[w][k]);
+        }
+        return PairedDifference(d).ClearlyAbove(0.02 * unrelated());
+    }
+
+    int Prefers(size_t a, size_t b) {
+        const int32_t wa = widths_[a], wb = widths_[b];
+        const int rows = Preference(StepDifference(a, b), 0.0002 * unrelated());
+        // Where one width is a multiple of the other, motion can favour the
+        // wider: rows an even number apart lie in the same field of an
+        // interlaced frame, and a picture moving down meets its own past
+        // some rows further on in the other field.
+        if (wa % wb != 0 && wb % wa != 0) return rows;
+        const bool aNarrow = wa < wb;
+        const size_t narrow = aNarrow ? a : b, wide = aNarrow ? b : a;
+        const int toA = aNarrow ? 1 : -1;  // a preference for the narrower, as one for a
+        int forNarrow = 0, forWide = 0;
+        if (rows == toA && !RowsRepeatInPairs(narrow)) ++forNarrow;
+        if (rows == -toA && RowsBeyondMotion(narrow, wide)) ++forWide;
+        const int seam = Seam(narrow, wide);
+        if (seam > 0) ++forNarrow;
+        if (seam < 0) ++forWide;
+        if (forNarrow > 0 && forWide == 0) return toA;
+        if (forWide > 0 && forNarrow == 0) return -toA;
+        return 0;
+    }
+
+    // Whether the rows at `w` are the same all down the picture in most
+    // blocks: then every multiple of the width, and every height, lines
+    // them up as well, whether or not the length allows it.
+    bool RowsNeverChange(size_t w) const {
+        std::vector<double> steps;
+        for (const double step : steps_[w]) {
+            if (!std::isnan(step)) steps.push_back(step);
+        }
+        if (steps.empty()) return false;
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        return steps[steps.size() / 2] == 0;
+    }
+
+    // Rows at `w` that repeat the one before, each between two that do not.
+    bool RowsRepeatInPairs(size_t w) {
+        if (repeats_.empty()) repeats_.assign(widths_.size(), -1);
+        if (repeats_[w] < 0) repeats_[w] = RepeatedShare(widths_[w]) >= kRepeatedShare ? 1 : 0;
+        return repeats_[w] == 1;
+    }
+
+private:
+    // The mean difference of the rows from `row` to the row before, and of
+    // a row's bytes from their neighbours, at `width`, from the head.
+    double RowStep(size_t row, size_t width) const {
+        const std::vector<uint8_t>& head = sample_.head().bytes;
+        uint64_t sum = 0;
+        const size_t step = std::max<size_t>(1, width / 64);
+        size_t n = 0;
+        for (size_t c = 0; c < width; c += step, ++n) sum += std::abs(head[row * width + c] - head[(row - 1) * width + c]);
+        return static_cast<double>(sum) / static_cast<double>(n);
+    }
+    double RowActivity(size_t row, size_t width) const {
+        const std::vector<uint8_t>& head = sample_.head().bytes;
+        uint64_t sum = 0;
+        const size_t step = std::max<size_t>(1, width / 64);
+        size_t n = 0;
+        for (size_t c = 0; c + 1 < width; c += step, ++n) sum += std::abs(head[row * width + c] - head[row * width + c + 1]);
+        return static_cast<double>(sum) / static_cast<double>(n);
+    }
+
+    // The share of rows that repeat the row before, between two that do
+    // not, all on rows of one parity: in two identical halves side by side,
+    // read at half their width, every odd row of a frame is the even row
+    // before it again, since frames begin on even rows. Text whose strokes
+    // are two rows tall repeats as often, but on rows of either parity.
+    double RepeatedShare(size_t width) const {
+        const size_t rows = sample_.head().bytes.size() / width;
+        if (rows < 8) return 0;
+        const size_t tries = std::min<size_t>(2048, rows - 3);
+        size_t structured = 0, repeated[2] = {0, 0};
+        for (size_t k = 0; k < tries; ++k) {
+            const size_t r = 2 + k * (rows - 3) / tries;
+            if (RowActivity(r, width) < 0.5) continue;
+            ++structured;
+            if (RowStep(r, width) < 0.05 && RowStep(r - 1, width) > 0.5 && RowStep(r + 1, width) > 0.5) ++repeated[r % 2];
+        }
+        if (structured == 0 || repeated[0] * 10 > repeated[1]) return 0;
+        return static_cast<double>(repeated[1]) / static_cast<double>(structured);
+    }
+
+    // How much a frame differs from the next where nothing is misplaced: the
+    // least over the frame sizes the length allows at `width`, from the
+    // head. -1 where no frame size of it fits twice in the head.
+    // The least of either width's, since the true frame size is among the
+    // sizes of one of them; 1e9 where neither has one to read.
+    double Motion(size_t narrow, size_t wide) {
+        const double a = Motion(narrow), b = Motion(wide);
+        return std::min(a < 0 ? 1e9 : a, b < 0 ? 1e9 : b);
+    }
+    double Motion(size_t w) {
+        if (motion_[w] != -1) return motion_[w];
+        const std::vector<uint8_t>& head = sample_.head().bytes;
+        double least = -2;
+        for (const SizeCandidate& s : sizes_) {
+            const size_t frame = static_cast<size_t>(s.width) * s.height * 3 / 2;
+            if (s.width != widths_[w] || s.frames < 2 || 2 * frame > head.size()) continue;
+            uint64_t sum = 0;
+            const size_t n = 1024, span = head.size() - frame;
+            for (size_t k = 0; k < n; ++k) {
+                const size_t i = k * span / n;
+                sum += static_cast<uint64_t>(std::abs(head[i] - head[i + frame]));
+            }
+            const double mean = static_cast<double>(sum) / n;
+            if (least < 0 || mean < least) least = mean;
+        }
+        return motion_[w] = least;
+    }
+
+    // The wider width's rows beat the narrower's by more than the frames'
+    // motion explains: no field of an interlaced frame is that unlike the
+    // other.
+    bool RowsBeyondMotion(size_t narrow, size_t wide) {
+        const double motion = Motion(narrow, wide);
+        return motion < 1e9 && StepDifference(wide, narrow, motion).ClearlyAbove(0);
+    }
+
+    // +1 where the middle of the wide rows steps as their edge does, and
+    // both more than inside the rows: a seam down the middle as at the edge,
+    // where a row of the narrow width ends and the next begins. -1 where the
+    // middle and the edge step differently: under the narrow width both are
+    // where rows meet, alike by every measure, so only a wide picture parts
+    // them. 0 for no seam to tell by (edges that match the inside: black
+    // bars, white margins). Read only in blocks whose rows step less at the
+    // wide width than at the narrow one: the luma of a wide frame, or that
+    // of an interlaced narrow one; not chroma, whose rows are half as long.
+    int Seam(size_t narrow, size_t wide) const {
+        const size_t width = static_cast<size_t>(widths_[wide]), inner = static_cast<size_t>(widths_[narrow]);
+        std::vector<double> midLessEdge, midLessInside, edgeLessInside;
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            if (!(steps_[wide][k] < steps_[narrow][k])) continue;
+            const Block& b = blocks_[k];
+            const std::vector<uint8_t>& bytes = b.stretch->bytes;
+            const int64_t at = b.stretch->offset + static_cast<int64_t>(b.from);
+            const int64_t w = static_cast<int64_t>(width);
+            size_t row = static_cast<size_t>((at + w - 1) / w * w - b.stretch->offset);
+            if (row < 1) row += width;
+            const size_t rowStride = std::max<size_t>(width, (b.to - b.from) / 64 / width * width);
+            double mid = 0, inside = 0, edge = 0;
+            size_t n = 0;
+            const auto step = [&](size_t i) { return static_cast<double>(std::abs(bytes[i] - bytes[i - 1])); };
+            for (; row + width < b.to && row + width < bytes.size(); row += rowStride, ++n) {
+                mid += step(row + inner);
+                edge += step(row);
+                double across = 0;
+                for (size_t c = 1; c <= 16; ++c) across += step(row + c * width / 17 + 2);
+                inside += across / 16;
+            }
+            if (n == 0) continue;
+            const double count = static_cast<double>(n);
+            midLessEdge.push_back((mid - edge) / count);
+            midLessInside.push_back((mid - inside) / count);
+            edgeLessInside.push_back((edge - inside) / count);
+        }
+        const double floor = 0.02 * unrelated();
+        if (Preference(PairedDifference(midLessEdge), floor) != 0) return -1;
+        const bool bothSeams =
+            PairedDifference(midLessInside).ClearlyAbove(floor) && PairedDifference(edgeLessInside).ClearlyAbove(floor);
+        return bothSeams ? 1 : 0;
+    }
+
+    ProbeSample& sample_;
+    const std::vector<SizeCandidate>& sizes_;
+    std::vector<int32_t> widths_;
+    std::vector<Block> blocks_;
+    std::vector<double> unrelated_;
+    std::vector<std::vector<double>> steps_;  // [width][block]
+    std::vector<std::vector<double>> dense_;  // likewise, for the widths read densely
+    std::vector<double> motion_;
+    std::vector<int> repeats_;
+};
+
+}  // namespace
+
+WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, int32_t weighed) {
+    WidthEvidence evidence(sample, sizes);
+    WidthChoice choice;
+    choice.widths = evidence.widths();
+    const size_t n = choice.widths.size();
+    const double unrelated = std::max(evidence.unrelated(), 1e-9);
+    for (size_t w = 0; w < n; ++w) {
+        const double step = evidence.Step(w);
+        choice.rowStep.push_back(std::isnan(step) ? 1 : step / unrelated);
+    }
+    choice.beats.assign(n, std::vector<signed char>(n, 0));
+    choice.beatenBy.assign(n, 0);
+    if (evidence.flat()) {
+        choice.outcome = WidthChoice::Outcome::Flat;
+        choice.best = 0;
+        return choice;
+    }
+    // The contenders, those whose rows line up best, each weighed against
+    // every width: a width beaten by one of them by its rows cannot beat
+    // them all, and a length of thousands of sizes has hundreds of widths.
+    std::vector<size_t> order(n);
+    for (size_t w = 0; w < n; ++w) order[w] = w;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return choice.rowStep[a] < choice.rowStep[b]; });
+    order.resize(std::min(n, kContenders));
+    for (size_t w = 0; w < n; ++w) {
+        if (choice.widths[w] == weighed && std::find(order.begin(), order.end(), w) == order.end()) order.push_back(w);
+    }
+    for (const size_t w : order) evidence.ReadDensely(w);
+    std::vector<bool> done(n * n, false);
+    for (const size_t a : order) {
+        for (size_t b = 0; b < n; ++b) {
+            if (a == b || done[a * n + b]) continue;
+            done[a * n + b] = done[b * n + a] = true;
+            // Multiples and parts differ least: read them densely too.
+            if (choice.widths[a] % choice.widths[b] == 0 || choice.widths[b] % choice.widths[a] == 0) {
+                evidence.ReadDensely(b);
+            }
+            const int p = evidence.Prefers(a, b);
+            choice.beats[a][b] = static_cast<signed char>(p);
+            choice.beats[b][a] = static_cast<signed char>(-p);
+            if (p > 0) ++choice.beatenBy[b];
+            if (p < 0) ++choice.beatenBy[a];
+        }
+    }
+    choice.best = 0;
+    for (size_t w = 1; w < n; ++w) {
+        const auto key = [&](size_t i) { return std::make_pair(choice.beatenBy[i], choice.rowStep[i]); };
+        if (key(w) < key(static_cast<size_t>(choice.best))) choice.best = static_cast<int>(w);
+    }
+    const size_t best = static_cast<size_t>(choice.best);
+    if (!evidence.LinedUp(best)) {
+        choice.outcome = WidthChoice::Outcome::NoStructure;
+        return choice;
+    }
+    if (evidence.RowsNeverChange(best)) {
+        choice.outcome = WidthChoice::Outcome::RowsNeverChange;
+        return choice;
+    }
+    choice.chosen = Winner(n, [&](size_t a, size_t b) { return choice.beats[a][b]; });
+    if (choice.chosen >= 0) {
+        choice.outcome = WidthChoice::Outcome::Chosen;
+        return choice;
+    }
+    for (size_t w = 0; w < n && choice.rival < 0; ++w) {
+        if (w != best && choice.beats[best][w] <= 0) choice.rival = static_cast<int>(w);
+    }
+    const int32_t rivalWidth = choice.widths[static_cast<size_t>(choice.rival)];
+    const bool doubled = rivalWidth == 2 * choice.widths[best];
+    choice.outcome = doubled && evidence.RowsRepeatInPairs(best) ? WidthChoice::Outcome::RowsRepeat
+                                                                 : WidthChoice::Outcome::Undecided;
+    return choice;
+}
