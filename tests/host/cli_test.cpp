@@ -16,6 +16,7 @@
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/cli/status_lines.h"
+#include "tools/zarvo-host/input/reader_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 
 namespace {
@@ -56,8 +57,8 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
 // Every row of the table, in both of its forms, sets the same, and --help
 // shows it.
 TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
-    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}, {"--format", "framemd5"}};
-    const std::string usage = HostUsage(WritersHelp());
+    const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}, {"--format", "framemd5"}, {"--input-format", "raw"}};
+    const std::string usage = HostUsage(WritersHelp(), ReadersHelp());
     // It is read in an 80-column window.
     for (size_t at = 0, end; at < usage.size(); at = end + 1) {
         end = usage.find('\n', at);
@@ -75,15 +76,16 @@ TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
         std::string error;
         ASSERT_TRUE(ParseHostOptions(3, apart, a, error)) << error;
         ASSERT_TRUE(ParseHostOptions(2, together, b, error)) << error;
-        EXPECT_EQ(std::tie(a.plugin, a.input, a.probe, a.pattern, a.width, a.height, a.frames, a.rate, a.format,
-                           a.output),
-                  std::tie(b.plugin, b.input, b.probe, b.pattern, b.width, b.height, b.frames, b.rate, b.format,
-                           b.output))
+        EXPECT_EQ(std::tie(a.plugin, a.input, a.inputFormat, a.probe, a.pattern, a.width, a.height, a.frames, a.rate,
+                           a.format, a.output),
+                  std::tie(b.plugin, b.input, b.inputFormat, b.probe, b.pattern, b.width, b.height, b.frames, b.rate,
+                           b.format, b.output))
             << option.name;
         const HostOptions none;
-        EXPECT_NE(std::tie(a.plugin, a.input, a.probe, a.pattern, a.width, a.height, a.frames, a.rate, a.format),
-                  std::tie(none.plugin, none.input, none.probe, none.pattern, none.width, none.height, none.frames,
-                           none.rate, none.format))
+        EXPECT_NE(std::tie(a.plugin, a.input, a.inputFormat, a.probe, a.pattern, a.width, a.height, a.frames, a.rate,
+                           a.format),
+                  std::tie(none.plugin, none.input, none.inputFormat, none.probe, none.pattern, none.width,
+                           none.height, none.frames, none.rate, none.format))
             << option.name << " set nothing";
     }
 }
@@ -127,7 +129,7 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
         {{"--format=raw", "--y4m", "o"}, "two formats for OUTPUT: raw and y4m"},
         {{"--input", "a.y4m", "--pattern", "bars", "o"}, "--input and --pattern exclude each other"},
         {{"--input", "a.y4m", "--size", "16x16", "o"},
-         "--size is for the pattern and a .zarvo; a YUV4MPEG2 input carries its own size"},
+         "--size is for the pattern and raw frames (a .zarvo, or --input-format raw); a YUV4MPEG2 input carries its own size"},
         {{"--probe", "a.zarvo", "o"}, "--probe reads FILE alone: no --input, --pattern or OUTPUT beside it"},
         {{"--probe", "a.zarvo", "--input", "b.y4m"}, "--probe reads FILE alone: no --input, --pattern or OUTPUT beside it"},
         {{"--verbose", "o"}, "--verbose is for --probe"},

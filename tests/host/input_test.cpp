@@ -107,7 +107,9 @@ TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
     const std::pair<std::string, VideoFormat> cases[] = {
         {"YUV4MPEG2 W2 H2 F30000:1001 It A10:11 C422\n", {"30000:1001", "t", "10:11", "", "", ""}},
         // Read as numbers, written in lowest terms.
-        {"YUV4MPEG2 W2 H2 F060000:2002 Im A20:22 C422\n", {"30000:1001", "m", "10:11", "", "", ""}},
+        // The rate in lowest terms; the aspect as the header gives it, as
+        // ffmpeg keeps it.
+        {"YUV4MPEG2 W2 H2 F060000:2002 Im A20:22 C422\n", {"30000:1001", "m", "20:22", "", "", ""}},
         // An aspect unknown, said or unsaid, stays unknown.
         {"YUV4MPEG2 W2 H2 C422 Ib\n", {"25:1", "b", "0:0", "", "", ""}},
         {"YUV4MPEG2 W2 H2 F0:0 A0:0 I? C422\n", {"25:1", "?", "0:0", "", "", ""}},
@@ -419,19 +421,20 @@ TEST(Y4mSource, TheRateIsTheHeadersOrTheOneGivenWhereItSaysNone) {
         const char* field;  // the header's F field, "" for none
         const char* given;  // --rate as N:D, "" for none
         const char* rate;   // the source's; nullptr: refused
-        const char* error;
+        const char* error;  // the refusal, or else the note; "" for none
     };
     const Case cases[] = {
         {"F30000:1001", "", "30000:1001", ""},
         {"F50:2", "", "25:1", ""},
         {"F2147483647:1", "", "2147483647:1", ""},
         {"F30000:1001", "25:1", nullptr, "the YUV4MPEG2 header gives the rate (F30000:1001); --rate is for"},
-        {"", "", nullptr, "YUV4MPEG2 header has no F field: the frame rate is unknown; give it with --rate"},
-        {"F0:0", "", nullptr, "YUV4MPEG2 header says F0:0: the frame rate is unknown; give it with --rate"},
-        {"F30000:0", "", nullptr, "YUV4MPEG2 header field F30000:0 is not a frame rate"},
-        {"F0:1", "", nullptr, "field F0:1 is not a frame rate"},
-        {"F2147483648:1", "", nullptr, "field F2147483648:1 is not a frame rate"},
-        {"F29.97", "", nullptr, "field F29.97 is not a frame rate"},
+        // A header that gives no rate is read at an unknown one, with a note.
+        {"", "", "0:0", "the YUV4MPEG2 header has no F field: the rate is unknown; give it with --rate"},
+        {"F0:0", "", "0:0", "the YUV4MPEG2 header says F0:0: the rate is unknown; give it with --rate"},
+        {"F30000:0", "", "0:0", "the YUV4MPEG2 header field F30000:0 is not a frame rate: the rate is unknown"},
+        {"F0:1", "", "0:0", "field F0:1 is not a frame rate"},
+        {"F2147483648:1", "", "0:0", "field F2147483648:1 is not a frame rate"},
+        {"F29.97", "", "0:0", "field F29.97 is not a frame rate"},
         {"", "24000:1001", "24000:1001", ""},
         {"F0:0", "30000:1001", "30000:1001", ""},
         {"F29.97", "30000:1001", "30000:1001", ""},
@@ -447,6 +450,13 @@ TEST(Y4mSource, TheRateIsTheHeadersOrTheOneGivenWhereItSaysNone) {
         } else {
             ASSERT_NE(source, nullptr) << label << ": " << error;
             EXPECT_EQ(source->shape().format.rate, c.rate) << label;
+            const std::vector<std::string>& notes = source->shape().notes;
+            if (*c.error == '\0') {
+                EXPECT_TRUE(notes.empty()) << label;
+            } else {
+                ASSERT_EQ(notes.size(), 1u) << label;
+                EXPECT_NE(notes[0].find(c.error), std::string::npos) << label << ": " << notes[0];
+            }
         }
     }
 }

@@ -206,16 +206,28 @@ class InputsAndReaders(HostTestCase):
             with self.subTest(rate=typed):
                 result = run_host("--size", "64x32", "--frames", "1", "--rate", typed, "--quiet", "--y4m", "-")
                 self.assertEqual(self.y4m_frames(result.stdout)[0], "YUV4MPEG2 W64 H32 F30000:1001 Ip A1:1 C420mpeg2")
-        # A header whose F field is no rate: refused with what it holds and
-        # the --rate to give, which then sets it; never a silent 25.
+        # A header whose F field is no rate has an unknown rate, as ffmpeg
+        # reads it too: a raw export goes on with a note and a read-back
+        # line that says where the rate goes; an OUTPUT that must say a rate
+        # is refused before it is made, naming --rate, which then sets it.
         for field, said in ((b"F0:0", "says F0:0"), (b"F30000:0", "field F30000:0 is not a frame rate"),
-                            (b"F29.97", "field F29.97 is not a frame rate")):
+                            (b"F29.97", "field F29.97 is not a frame rate"), (b"", "has no F field")):
             with self.subTest(field=field):
-                stream = self.six.replace(b"F25:1", field, 1)
+                stream = self.six.replace(b" F25:1", b" " + field if field else b"", 1)
                 result = run_host("--input", "-", self.output, stdin=stream)
-                self.assert_fails(result, 1, "-: YUV4MPEG2 header " + said + ": the frame rate is unknown; give it "
-                                             "with --rate (30000/1001, 25, ...)")
-                self.assertFalse(os.path.exists(self.output))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                stderr = result.stderr.decode("utf-8")
+                self.assertIn("note: the YUV4MPEG2 header " + said + ": the rate is unknown; give it with --rate",
+                              stderr)
+                self.assertIn(" -r RATE -i ", stderr)
+                with open(self.output, "rb") as f:
+                    self.assertTrue(f.read() == libyuv_i420(y4m_as_yuy2(self.six, 320, 240), 320, 240),
+                                    "the frames are not the stream's")
+                os.remove(self.output)
+                y4m = work("unknown-rate.y4m")
+                self.assert_fails(run_host("--input", "-", y4m, stdin=stream), 2,
+                                  "the input gives no rate, and y4m OUTPUT must say one: give it with --rate")
+                self.assertFalse(os.path.exists(y4m))
                 result = run_host("--input", "-", "--rate", "24000/1001", "--quiet", "--y4m", "-", stdin=stream)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn(" F24000:1001 ", self.y4m_frames(result.stdout)[0])

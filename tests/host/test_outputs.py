@@ -238,8 +238,10 @@ class FormatsAndWriters(HostTestCase):
         self.assertFalse(os.path.exists(work("o.zarvo")))
         # --help lists them from the same table.
         usage = run_host("--help").stdout.decode()
-        formats = usage[usage.index("Formats (--format NAME, or OUTPUT's extension):"):]
+        formats = usage[usage.index("Formats (--format NAME, or OUTPUT's extension):"):usage.index("Input formats")]
         self.assertEqual(re.findall(r"^  (\w+) ", formats, re.M), ["raw", "y4m", "framemd5"])
+        inputs = usage[usage.index("Input formats (--input-format NAME"):]
+        self.assertEqual(re.findall(r"^  (\w+) ", inputs, re.M), ["raw", "y4m"])
 
     def test_framemd5_lines_show_on_a_terminal(self):
         # Text may go where raw frames may not.

@@ -148,18 +148,25 @@ class Probe(HostTestCase):
                           "--y4m", "-")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(self.y4m_frames(result.stdout)[1] == padded, "the padded planes are not the file's own")
-        # What it cannot read is refused, with what to give.
+        # What it cannot read is refused, with what to give, before OUTPUT
+        # is made.
         cases = [
-            (["--input", self.corpus["testsrc2"], "o.y4m"], "a .zarvo holds no frame rate; give it with --rate"),
-            (["--input", work("noise.zarvo"), "--rate", "25", "o.y4m"],
+            (["--input", self.corpus["testsrc2"], "o.y4m"], 2,
+             "the input gives no rate, and y4m OUTPUT must say one: give it with --rate"),
+            (["--input", work("noise.zarvo"), "--rate", "25", "o.y4m"], 1,
              "cannot tell its frame size; give it with --size (candidates, most likely first: "),
-            (["--input", self.corpus["testsrc2"], "--size", "1280x720", "--rate", "25", "o.y4m"],
-             "--size 1280x720 leaves bytes over"),
         ]
-        for args, message in cases:
+        for args, status, message in cases:
             with self.subTest(args=args):
-                self.assert_fails(run_host(*args, cwd=WORK), 1, message)
+                self.assert_fails(run_host(*args, cwd=WORK), status, message)
                 self.assertFalse(os.path.exists(work("o.y4m")))
+        # A --size the length does not fill: its whole frames, and the
+        # bytes left over said, as for a YUV4MPEG2 stream cut short.
+        result = run_host("--input", self.corpus["testsrc2"], "--size", "1280x720", "--rate", "25", "--y4m", "-")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("input ends inside frame 6: 1036800 of its 1382400 bytes, left over", result.stderr.decode())
+        with open(self.corpus["testsrc2"], "rb") as f:
+            self.assertTrue(self.y4m_frames(result.stdout)[1] == f.read()[:6 * 1382400])
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "plugin/zarvo_version.h"
 #include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/cli/status_lines.h"
+#include "tools/zarvo-host/input/reader_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/preflight.h"
 #include "tools/zarvo-host/probe/probe_command.h"
@@ -88,6 +89,7 @@ void NoteInterlacing(const VideoFormat& format) {
 }
 
 int Export(ExportJob& job) {
+    for (const std::string& note : job.source->shape().notes) StandardErrorLines().Say("note: " + note);
     NoteInterlacing(job.source->shape().format);
     ExportSession session(job);
     std::string error;
@@ -106,7 +108,7 @@ int Run(int argc, wchar_t** argv) {
     Refusal refusal;
     if (!ReadCommandLine(argc, argv, job.options, refusal)) return Fail(refusal);
     if (job.options.help) {
-        Print(HostUsage(WritersHelp()));
+        Print(HostUsage(WritersHelp(), ReadersHelp()));
         return FinishStandardOutput();
     }
     if (!job.options.probe.empty()) {

@@ -6,6 +6,7 @@
 #include "tools/zarvo-host/cli/decimal_digits.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/frame_size.h"
+#include "tools/zarvo-host/cli/raw_names.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); }},
     {"--input", "", "FILE", "YUV4MPEG2 4:2:0 or 4:2:2 ( - standard input), or a .zarvo",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); }},
+    {"--input-format", "", "NAME", "raw or y4m, whatever --input's name says",
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
+         if (v == "raw" || v == "y4m") return !(o.inputFormat = v).empty();
+         return Wants(n, "raw or y4m", v, e);
+     }},
     {"--probe", "", "FILE", "tell the frame size of a .zarvo (with --size: check that one)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.probe, n, v, e); }},
     {"--verbose", "", nullptr, "--probe: say how sure, and why",
@@ -160,11 +166,8 @@ bool TakeOption(int argc, const char* const* argv, int& i, HostOptions& options,
 
 }  // namespace
 
-bool NamesRawFrames(const std::string& name) {
-    if (name.size() < 6) return false;
-    std::string ending = name.substr(name.size() - 6);
-    for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ending == ".zarvo";
+bool ReadsRawFrames(const HostOptions& options) {
+    return options.inputFormat.empty() ? NamesRawFrames(options.input) : options.inputFormat == "raw";
 }
 
 bool CheckOptionCombination(const HostOptions& options, std::string& error) {
@@ -176,8 +179,11 @@ bool CheckOptionCombination(const HostOptions& options, std::string& error) {
         error = "--verbose is for --probe";
     } else if (!options.input.empty() && options.patternGiven) {
         error = "--input and --pattern exclude each other";
-    } else if (!options.input.empty() && options.sizeGiven && !NamesRawFrames(options.input)) {
-        error = "--size is for the pattern and a .zarvo; a YUV4MPEG2 input carries its own size";
+    } else if (!options.input.empty() && options.sizeGiven && !ReadsRawFrames(options)) {
+        error = "--size is for the pattern and raw frames (a .zarvo, or --input-format raw); a YUV4MPEG2 input "
+                "carries its own size";
+    } else if (!options.inputFormat.empty() && options.input.empty()) {
+        error = "--input-format is for --input";
     } else if (!options.about && !options.version && options.output.empty()) {
         error = "no OUTPUT file given";
     }
@@ -192,6 +198,7 @@ std::string OptionWords(const HostOptions& o, Shell shell, bool all) {
     };
     if (!o.plugin.empty()) with("--plugin", o.plugin);
     if (!o.input.empty()) with("--input", o.input);
+    if (!o.inputFormat.empty()) with("--input-format", o.inputFormat);
     if (o.patternGiven) with("--pattern", o.pattern);
     if (o.sizeGiven) with("--size", SizeText(o.width, o.height));
     if (o.frames >= 0) with("--frames", std::to_string(o.frames));
@@ -210,15 +217,15 @@ std::string OptionWords(const HostOptions& o, Shell shell, bool all) {
     return line;
 }
 
-std::string HostUsage(const std::string& formats) {
+std::string HostUsage(const std::string& formats, const std::string& inputs) {
     std::string usage =
         "usage: zarvo-host [OPTION...] [--] OUTPUT\n"
         "\n"
         "Exports frames through the zarvo output plug-in into OUTPUT, in the format\n"
         "--format names or else OUTPUT's extension says (formats below; raw planar\n"
         "4:2:0 for any other name). An existing OUTPUT is replaced. Frames come\n"
-        "from a YUV4MPEG2 4:2:0 or 4:2:2 file (--input, '-' for standard input) or\n"
-        "from a moving test pattern (--pattern bars or noise; the default is bars,\n"
+        "from --input ('-' for standard input) in an input format below, or from a\n"
+        "moving test pattern (--pattern bars or noise; the default is bars,\n"
         "720x480, 300 frames). OUTPUT '-' is standard output. The size, the rate and\n"
         "the ffmpeg command that reads OUTPUT back are printed on standard error.\n"
         "NUL discards the frames.\n"
@@ -237,7 +244,10 @@ std::string HostUsage(const std::string& formats) {
              "Options with a value take it as the next argument or after '=' (--size=64x32).\n"
              "\n"
              "Formats (--format NAME, or OUTPUT's extension):\n" +
-             formats;
+             formats +
+             "\n"
+             "Input formats (--input-format NAME, or --input's name, then its first bytes):\n" +
+             inputs;
     return usage;
 }
 

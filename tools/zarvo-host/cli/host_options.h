@@ -12,6 +12,7 @@
 struct HostOptions {
     std::string plugin;          // empty: zarvo.auo beside the program
     std::string input;           // YUV4MPEG2 file, "-" for standard input, or a .zarvo; empty: the pattern
+    std::string inputFormat;     // --input-format: raw or y4m; "": by the name, then the first bytes
     std::string probe;           // --probe: the raw file whose frame size to tell; "" for an export
     bool verbose = false;        // --probe says how sure, and why
     std::string pattern = "bars";
@@ -39,9 +40,9 @@ struct HostOptions {
 // a one-line reason in `error` when the arguments do not make a command.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 
-// Whether --input `name` is raw frames by its name (it ends in .zarvo, in
-// any case), which carry no size of their own.
-bool NamesRawFrames(const std::string& name);
+// Whether --input is raw frames, which carry no size of their own: by
+// --input-format, else by its name (cli/raw_names.h).
+bool ReadsRawFrames(const HostOptions& options);
 
 // The rules between options, once every argument is read: false with the
 // reason when they exclude each other or OUTPUT is missing.
@@ -54,8 +55,9 @@ bool CheckOptionCombination(const HostOptions& options, std::string& error);
 std::string OptionWords(const HostOptions& options, Shell shell, bool all);
 
 // The help text, printed from the table of options; `formats`, the lines
-// that list OUTPUT's formats, from the table of writers.
-std::string HostUsage(const std::string& formats);
+// that list OUTPUT's formats, from the table of writers, and `inputs`
+// those of the input formats, from the table of readers.
+std::string HostUsage(const std::string& formats, const std::string& inputs);
 
 // Every option's name, and whether it takes a value: for the tests that
 // hold each row in both of its forms.

@@ -25,6 +25,10 @@ struct SourceInput {
 
 struct ReaderEntry {
     const char* name;
+    // What --input-format calls it ("raw", "y4m"); nullptr for the pattern.
+    const char* format;
+    // Its line of --help.
+    const char* help;
     // What an input of this format holds, for the refusal of one that is
     // no known format ("'YUV4MPEG2 ' header line"); nullptr for a source
     // chosen otherwise than by its bytes (the pattern, a .zarvo by its name).

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/zarvo-host/input/video_format.h"
 
@@ -18,6 +19,9 @@ struct SourceShape {
     VideoFormat format;
     int32_t knownTotal = -1;    // the frame count known before the export, or -1 (a stream)
     bool waitsOnInput = false;  // a frame may wait on the input, for as long as its writer takes
+    // What the user should know of the input before the export: a rate
+    // it does not know, a size its picture does not bear out.
+    std::vector<std::string> notes;
 };
 
 // How far through its input a source is, and why it ended early.
@@ -31,6 +35,7 @@ public:
     virtual ~FrameSource() = default;
 
     const SourceShape& shape() const { return shape_; }
+    void AddNotes(const std::vector<std::string>& notes) { shape_.notes.insert(shape_.notes.end(), notes.begin(), notes.end()); }
     int32_t width() const { return shape_.width; }
     int32_t height() const { return shape_.height; }
 

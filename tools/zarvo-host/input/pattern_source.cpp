@@ -33,4 +33,4 @@ bool IsPattern(const SourceInput& input) { return input.options.input.empty(); }
 
 }  // namespace
 
-extern const ReaderEntry kPatternReader = {"pattern", nullptr, 0, &IsPattern, &OpenPattern};
+extern const ReaderEntry kPatternReader = {"pattern", nullptr, nullptr, nullptr, 0, &IsPattern, &OpenPattern};

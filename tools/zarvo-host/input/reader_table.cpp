@@ -41,6 +41,16 @@ std::string NoMemoryForFrame(int32_t width, int32_t height) {
            std::to_string(PackedFrameBytes(width, height)) + " bytes)";
 }
 
+std::string ReadersHelp() {
+    std::string lines;
+    for (const ReaderEntry* reader : kReaders) {
+        if (reader->format == nullptr) continue;
+        const std::string name = reader->format;
+        lines += "  " + name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') + reader->help + "\n";
+    }
+    return lines;
+}
+
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* stream, int64_t streamBytes,
                                              std::string& error, std::string* ffmpegArgs) {
     SourceInput input{options, stream, streamBytes, "", ffmpegArgs};
@@ -54,7 +64,11 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* s
         return nullptr;
     }
     for (const ReaderEntry* reader : kReaders) {
-        if (reader->probe(input)) return reader->open(input, error);
+        if (!options.inputFormat.empty() && stream != nullptr) {
+            if (reader->format != nullptr && options.inputFormat == reader->format) return reader->open(input, error);
+        } else if (reader->probe(input)) {
+            return reader->open(input, error);
+        }
     }
     error = NoReaderFor();
     if (ffmpegArgs != nullptr) *ffmpegArgs = "-f yuv4mpegpipe";

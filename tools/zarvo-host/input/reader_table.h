@@ -13,6 +13,10 @@
 std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* stream, int64_t streamBytes,
                                              std::string& error, std::string* ffmpegArgs = nullptr);
 
+// One line an input format for --help: the name --input-format takes, what
+// it reads.
+std::string ReadersHelp();
+
 // `source` padded to multiples of 16 (its sides are even); as it is when
 // they are multiples already. nullptr, with the reason, when there is no
 // memory for a padded frame.

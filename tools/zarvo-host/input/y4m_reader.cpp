@@ -86,7 +86,8 @@ bool Y4mReader::ReadFields(const std::string& header, std::string& colourSpace, 
             if (rateKnown_) format_.rate = RatioText(ratio, ':');
             break;
         case 'A':
-            if (ParseRatio(value, ':', ratio)) format_.aspect = RatioText(ratio, ':');
+            // As the header gives it, unreduced, as ffmpeg keeps it too.
+            if (ParseRatio(value, ':', ratio)) format_.aspect = value;
             break;
         case 'I':
             if (field.size() == 2 && std::string("ptbm?").find(field[1]) != std::string::npos) {

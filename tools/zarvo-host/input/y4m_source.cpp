@@ -17,8 +17,11 @@ Y4mSource::Y4mSource(Y4mReader reader, int64_t streamBytes, int32_t limit)
 namespace {
 
 // The stream's own rate; --rate only where the header says none, so that
-// one clip never has two rates, and never a rate that nobody gave.
-bool PickRate(const Y4mReader& reader, const std::string& givenRate, std::string& rate, std::string& error) {
+// one clip never has two rates. A header with no rate (no F, F0:0, an F
+// that is no rate) is read at an unknown rate, "0:0", as ffmpeg reads it
+// too: `note` says so.
+bool PickRate(const Y4mReader& reader, const std::string& givenRate, std::string& rate, std::string& note,
+              std::string& error) {
     const std::string field = "F" + reader.rateField();
     if (reader.rateKnown()) {
         rate = reader.format().rate;
@@ -34,8 +37,9 @@ bool PickRate(const Y4mReader& reader, const std::string& givenRate, std::string
     const std::string said = reader.rateField().empty() ? "has no F field"
                              : field == "F0:0"          ? "says F0:0"
                                                         : "field " + field + " is not a frame rate";
-    error = "YUV4MPEG2 header " + said + ": the frame rate is unknown; give it with --rate (30000/1001, 25, ...)";
-    return false;
+    rate = "0:0";
+    note = "the YUV4MPEG2 header " + said + ": the rate is unknown; give it with --rate (25, 30000/1001, ...)";
+    return true;
 }
 
 }  // namespace
@@ -51,10 +55,12 @@ std::unique_ptr<Y4mSource> Y4mSource::Open(FILE* stream, int64_t streamBytes, in
         }
         return nullptr;
     }
-    if (!PickRate(reader, givenRate, rate, error)) return nullptr;
+    std::string note;
+    if (!PickRate(reader, givenRate, rate, note, error)) return nullptr;
     const int64_t headerBytes = reader.bytesRead();
     std::unique_ptr<Y4mSource> frames(new Y4mSource(std::move(reader), streamBytes, limit));
     frames->shape_.format.rate = rate;
+    if (!note.empty()) frames->AddNotes({note});
     frames->headerBytes_ = headerBytes;
     frames->shape_.knownTotal = frames->KnownTotal();
     frames->readPending_ = true;
@@ -121,5 +127,6 @@ bool StartsAsY4m(const SourceInput& input) {
 
 }  // namespace
 
-extern const ReaderEntry kY4mReader = {"YUV4MPEG2", "'YUV4MPEG2 ' header line", sizeof kMagic - 1, &StartsAsY4m,
-                                       &OpenY4m};
+extern const ReaderEntry kY4mReader = {"YUV4MPEG2", "y4m",
+                                       "YUV4MPEG2 4:2:0 or 4:2:2, known by its first bytes",
+                                       "'YUV4MPEG2 ' header line", sizeof kMagic - 1, &StartsAsY4m, &OpenY4m};

@@ -57,7 +57,12 @@ struct WriterEntry {
     std::string (*readBack)(const OutputStream& stream, const std::string& outputWord);
 };
 
-// "30000/1001", as ffmpeg takes it.
+// Whether the input gave no rate (YUV4MPEG2's 0:0): a writer whose bytes
+// say the rate cannot write it.
+bool RateUnknown(const OutputStream& stream);
+
+// "30000/1001", as ffmpeg takes it; "RATE" where it is unknown, the word
+// the user puts the clip's own rate for.
 std::string RateText(const OutputStream& stream);
 
 #endif

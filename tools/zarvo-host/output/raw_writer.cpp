@@ -1,6 +1,7 @@
 // Raw planar 4:2:0: the plug-in's frames as they are, back to back, with no
 // header; a reader must be told the size and the rate.
 #include "tools/zarvo-host/cli/frame_size.h"
+#include "tools/zarvo-host/cli/raw_names.h"
 #include "tools/zarvo-host/output/frame_writer.h"
 
 namespace {
@@ -18,11 +19,12 @@ std::string RawReadBack(const OutputStream& stream, const std::string& outputWor
     std::string aspect = f.aspect;
     aspect[aspect.find(':')] = '/';
     const bool square = f.aspect == "1:1" || f.aspect == "0:0";
-    return size + " yuv420p " + rate + " (ffmpeg -f rawvideo -pix_fmt yuv420p" + range + " -s " + size + " -r " +
-           rate + " -i " + outputWord + (square ? "" : " -vf setsar=" + aspect) + ")";
+    return size + " yuv420p " + (RateUnknown(stream) ? "at a rate the input did not give" : rate) +
+           " (ffmpeg -f rawvideo -pix_fmt yuv420p" + range + " -s " + size + " -r " + rate + " -i " + outputWord +
+           (square ? "" : " -vf setsar=" + aspect) + ")" + (RateUnknown(stream) ? ", the clip's own rate for RATE" : "");
 }
 
 }  // namespace
 
-extern const WriterEntry kRawWriter = {"raw", ".zarvo .yuv", "raw planar 4:2:0, frames back to back, no header",
+extern const WriterEntry kRawWriter = {"raw", kRawExtensions, "raw planar 4:2:0, frames back to back, no header",
                                        false, false, &MakeRawWriter, &RawReadBack};

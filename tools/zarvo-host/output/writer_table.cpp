@@ -94,7 +94,10 @@ const char* FormatNotWritten(const std::wstring& openedName) {
     return nullptr;
 }
 
+bool RateUnknown(const OutputStream& stream) { return stream.format.rate == "0:0"; }
+
 std::string RateText(const OutputStream& stream) {
+    if (RateUnknown(stream)) return "RATE";
     std::string rate = stream.format.rate;
     const size_t colon = rate.find(':');
     if (colon != std::string::npos) rate[colon] = '/';

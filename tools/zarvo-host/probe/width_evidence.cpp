@@ -17,9 +17,9 @@ constexpr size_t kPositions = 128;
 constexpr double kFlatBlock = 0.5;
 // A picture whose unrelated bytes differ by less than this is flat whole.
 constexpr double kFlatPicture = 1.0;
-// Rows that repeat the row before, each between two that do not: at this
-// share of the rows, the picture may as well be two halves side by side.
-constexpr double kRepeatedShare = 0.2;
+// Odd rows that repeat the row before this much more often than even rows
+// do: the picture may as well be two halves side by side.
+constexpr double kRepeatedShare = 0.25;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // How many widths, those whose rows line up best, are weighed against all.
 constexpr size_t kContenders = 8;
@@ -228,24 +228,28 @@ private:
         return static_cast<double>(sum) / static_cast<double>(n);
     }
 
-    // The share of rows that repeat the row before, between two that do
-    // not, all on rows of one parity: in two identical halves side by side,
-    // read at half their width, every odd row of a frame is the even row
-    // before it again, since frames begin on even rows. Text whose strokes
-    // are two rows tall repeats as often, but on rows of either parity.
+    // How much more often rows of one parity repeat the row before, byte
+    // for byte, than rows of the other: in two identical halves side by
+    // side, read at half their width, every odd luma row of a frame is the
+    // even row before it again (frames begin on even rows), while the even
+    // rows repeat only as often as the picture's own rows do. Text whose
+    // strokes are two rows tall, or a cartoon's flat fills, repeat as often
+    // on rows of either parity.
     double RepeatedShare(size_t width) const {
         const size_t rows = sample_.head().bytes.size() / width;
         if (rows < 8) return 0;
-        const size_t tries = std::min<size_t>(2048, rows - 3);
-        size_t structured = 0, repeated[2] = {0, 0};
+        const size_t tries = std::min<size_t>(4096, rows - 3);
+        size_t structured[2] = {0, 0}, repeated[2] = {0, 0};
         for (size_t k = 0; k < tries; ++k) {
             const size_t r = 2 + k * (rows - 3) / tries;
             if (RowActivity(r, width) < 0.5) continue;
-            ++structured;
-            if (RowStep(r, width) < 0.05 && RowStep(r - 1, width) > 0.5 && RowStep(r + 1, width) > 0.5) ++repeated[r % 2];
+            ++structured[r % 2];
+            if (RowStep(r, width) == 0) ++repeated[r % 2];
         }
-        if (structured == 0 || repeated[0] * 10 > repeated[1]) return 0;
-        return static_cast<double>(repeated[1]) / static_cast<double>(structured);
+        if (structured[0] == 0 || structured[1] == 0) return 0;
+        const double odd = static_cast<double>(repeated[1]) / static_cast<double>(structured[1]);
+        const double even = static_cast<double>(repeated[0]) / static_cast<double>(structured[0]);
+        return odd >= 0.5 ? odd - even : 0;
     }
 
     // How much a frame differs from the next where nothing is misplaced: the
