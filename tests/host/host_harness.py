@@ -374,11 +374,18 @@ def libyuv_i420(yuy2, width, height):
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
+# The documents whose blocks of commands the tests run as written.
+DOCUMENTS = ["README.md", "docs/guide.md", "docs/zarvo-host.md", "docs/developing.md", "docs/performance.md"]
+
+
 def readme_md_block(heading):
-    """The first ```sh block after `heading` in README.md, as it stands; one
-    inside a list item loses the item's indent."""
-    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
-        readme = f.read()
+    """The first ```sh block after `heading` in whichever of DOCUMENTS holds
+    it, as it stands; one inside a list item loses the item's indent."""
+    for name in DOCUMENTS:
+        with open(os.path.join(SOURCE_DIR, name), encoding="utf-8") as f:
+            readme = f.read()
+        if heading in readme:
+            break
     section = readme[readme.index(heading):]
     opening = section.index("```sh\n")
     indent = opening - section.rindex("\n", 0, opening) - 1

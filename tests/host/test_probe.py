@@ -119,6 +119,25 @@ class Probe(HostTestCase):
                                    "(26 frames and 11585 bytes over), 640x480 (2 frames and 78401 bytes over), "
                                    "320x240 (8 frames and 78401 bytes over)")
 
+    def test_what_is_no_raw_file_is_said_to_be_what_it_is(self):
+        # A FIFO is refused at once, not waited on.
+        fifo = fresh_fifo("pipe.zarvo")
+        status, lines, stderr = self.probe_of("pipe.zarvo")
+        self.assertEqual((status, lines), (1, []))
+        self.assertIn("--probe pipe.zarvo: a named pipe, not a file: the probe reads a file by position; give the "
+                      "size with --input pipe.zarvo --size WxH instead", stderr)
+        os.remove(fifo)
+        open(work("empty.zarvo"), "wb").close()
+        self.assertEqual(self.probe_of("empty.zarvo")[:2], (1, ["empty.zarvo: empty: the file holds no bytes at all"]))
+        with open(work("short.zarvo"), "wb") as f:
+            f.write(bytes(100))
+        self.assertEqual(self.probe_of("short.zarvo")[:2], (1, [
+            "short.zarvo: no frame size fits its length; it is shorter than one frame of any common size"]))
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32", "-frames:v", "2", "-f", "yuv4mpegpipe", work("clip.y4m"))
+        self.assertEqual(self.probe_of("clip.y4m")[:2], (1, [
+            "clip.y4m: a YUV4MPEG2 stream, which says its own size: no raw frames to probe",
+            "zarvo-host --input clip.y4m OUTPUT reads it; ffprobe " + work("clip.y4m") + " tells its size"]))
+
     def test_a_file_of_4_gib_reads_a_few_windows(self):
         # Three frames of a picture, then 4 GiB of nothing the probe reads.
         frame = 1920 * 1080 * 3 // 2

@@ -28,6 +28,25 @@ class Readmes(HostTestCase):
                                   path], capture_output=True, check=True).stdout.decode().split()
         self.assertEqual(streams, ["video", "audio"] if audio else ["video"], path)
 
+    def test_the_reference_has_an_entry_for_every_option_and_format(self):
+        # What --help prints comes from the tables of options, writers and
+        # readers; docs/zarvo-host.md has one entry for each, and no more.
+        usage = run_host("--help").stdout.decode()
+        options = re.findall(r"^  (--[a-z0-9-]+)", usage.split("Formats (")[0], re.M)
+        writers = re.findall(r"^  (\w+) ", usage[usage.index("Formats ("):usage.index("Input formats")], re.M)
+        readers = re.findall(r"^  (\w+) ", usage[usage.index("Input formats"):usage.index("Exit status")], re.M)
+        with open(os.path.join(SOURCE_DIR, "docs", "zarvo-host.md"), encoding="utf-8") as f:
+            reference = f.read()
+        def entries(heading, following):
+            part = reference[reference.index(heading):reference.index(following)]
+            return re.findall(r"^### `([^` ]+)[^`]*`", part, re.M)
+        self.assertEqual(sorted(entries("## Options", "## Formats")), sorted(options))
+        self.assertEqual(entries("## Formats (OUTPUT)", "## Input formats"), writers)
+        self.assertEqual(entries("## Input formats", "## Exit statuses"), readers)
+        for status in ("0", "1", "2", "130"):
+            self.assertIn(f"| {status} |", reference)
+        self.assertIn("Exit status: 0 exported", usage)
+
     def test_readme_recipes(self):
         # A 1080p 29.97 4:2:0 clip with sound, as a camera or an editor gives it.
         ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-f", "lavfi", "-i",
@@ -36,7 +55,7 @@ class Readmes(HostTestCase):
         frames = int(self.probe(work("clip.mp4"))["nb_read_frames"])
         ffmpeg("-i", work("clip.mp4"), "-c:v", "libx264", "-crf", "18", "-c:a", "copy", work("direct.mp4"))
         direct = self.decoded(work("direct.mp4"))
-        block = readme_md_block("### From a clip")
+        block = readme_md_block("## From a clip")
         english, japanese = readme_txt_block("From a clip ("), readme_txt_block("クリップから（")
         self.assertEqual(english, japanese, "both languages give the same commands")
         for name, script, zarvo in (("README.md", block, "clip.zarvo"), ("readme.txt", english, "c.zarvo")):

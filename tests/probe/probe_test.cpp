@@ -121,6 +121,20 @@ TEST(FrameSizeProbe, SaysWhyIdenticalHalvesCannotBeTold) {
                          "1920: the bytes are the same either way");
 }
 
+// Rows that never change down the picture line up at every multiple of
+// the width and put no plane anywhere in particular, even where the length
+// leaves no other width (twice 4200 is past 8192) or the stripes move.
+TEST(FrameSizeProbe, RowsThatNeverChangeAreNotTold) {
+    for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::Stripes, 4200, 400, 3, 1},
+                                     ClipRecipe{ClipKind::Stripes, 368, 288, 270, 1}}) {
+        SyntheticClip clip(recipe);
+        const SizeProbe probe = ProbeFrameSize(clip, "stripes.zarvo");
+        EXPECT_EQ(probe.verdict, SizeProbe::Verdict::CannotTell) << RecipeText(recipe);
+        EXPECT_EQ(probe.why.rfind("rows never change down the picture at width " + std::to_string(recipe.width), 0), 0u)
+            << probe.why;
+    }
+}
+
 // A long clip's length allows thousands of sizes and hundreds of heights at
 // its width; every one is weighed, and the read stays within the budget
 // however long the file (20 GiB here).

@@ -51,7 +51,7 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--plugin", "", "PATH", "the plug-in to load (default: zarvo.auo beside zarvo-host)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); }},
-    {"--input", "", "FILE", "YUV4MPEG2 4:2:0 or 4:2:2 ( - standard input), or a .zarvo",
+    {"--input", "", "FILE", "a clip in an input format below ( - standard input)",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); }},
     {"--input-format", "", "NAME", "raw or y4m, whatever --input's name says",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
@@ -70,7 +70,7 @@ const OptionRow kOptions[] = {
          e = "unknown pattern '" + v + "' (bars or noise)";
          return false;
      }},
-    {"--size", "", "WxH", "the frame size of the pattern, or of a .zarvo",
+    {"--size", "", "WxH", "the frame size of the pattern, or of raw frames",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          o.sizeGiven = true;
          return ParseSize(v, o.width, o.height) || Wants(n, "WIDTHxHEIGHT", v, e);
@@ -247,7 +247,11 @@ std::string HostUsage(const std::string& formats, const std::string& inputs) {
              formats +
              "\n"
              "Input formats (--input-format NAME, or --input's name, then its first bytes):\n" +
-             inputs;
+             inputs +
+             "\n"
+             "Exit status: 0 exported (--probe: told or bore out the size), 1 failed\n"
+             "(--probe: cannot tell, or not that size), 2 refused before anything was\n"
+             "written, 130 interrupted by Ctrl-C.\n";
     return usage;
 }
 
