@@ -134,9 +134,13 @@ class Probe(HostTestCase):
         self.assertEqual(self.probe_of("short.zarvo")[:2], (1, [
             "short.zarvo: no frame size fits its length; it is shorter than one frame of any common size"]))
         ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32", "-frames:v", "2", "-f", "yuv4mpegpipe", work("clip.y4m"))
-        self.assertEqual(self.probe_of("clip.y4m")[:2], (1, [
-            "clip.y4m: a YUV4MPEG2 stream, which says its own size: no raw frames to probe",
-            "zarvo-host --input clip.y4m OUTPUT reads it; ffprobe " + work("clip.y4m") + " tells its size"]))
+        status, lines, _ = self.probe_of("clip.y4m")
+        self.assertEqual((status, lines[0]), (1, "clip.y4m: a YUV4MPEG2 stream, which says its own size: no raw "
+                                                 "frames to probe"))
+        said, command = lines[1].split("; ", 1)
+        self.assertEqual(said, "zarvo-host --input clip.y4m OUTPUT reads it")
+        # The name as one word of the shell, in a folder of any name.
+        self.assertEqual(shlex.split(command), ["ffprobe", work("clip.y4m"), "tells", "its", "size"])
 
     def test_a_file_of_4_gib_reads_a_few_windows(self):
         # Three frames of a picture, then 4 GiB of nothing the probe reads.

@@ -51,6 +51,8 @@ double Ink(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t seed, d
     return std::max(0.0, std::min(1.0, (0.09 - contour) / 0.05));
 }
 
+constexpr uint32_t kCartoonShapes = 6;
+
 }  // namespace
 
 const char* ClipKindName(ClipKind kind) {
@@ -109,6 +111,16 @@ SyntheticClip::SyntheticClip(const ClipRecipe& recipe) : r_(recipe) {
     if (r_.kind == ClipKind::InterlacedPan && std::fabs(speedX_) < 3) speedX_ = speedX_ < 0 ? -3 : 3;
 }
 
+// A cartoon's shapes: ellipses, each moving its own way, filled flat.
+double SyntheticClip::ShapeRadius(uint32_t k) const { return scale_ * (0.3 + Unit(Hash(sceneSeed_, k, 3))); }
+
+double SyntheticClip::ShapeDistance(uint32_t k, int64_t t, int32_t x, int32_t y) const {
+    const double ft = static_cast<double>(t);
+    const double cx = Unit(Hash(sceneSeed_, k, 1)) * r_.width + speedX_ * ft * (k % 2 ? 1 : -0.5);
+    const double cy = Unit(Hash(sceneSeed_, k, 2)) * r_.height + speedY_ * ft;
+    return std::hypot(x - cx, (y - cy) * (1 + 0.5 * Unit(Hash(sceneSeed_, k, 4))));
+}
+
 uint8_t SyntheticClip::Luma(int64_t t, int32_t x, int32_t y) const {
     const double ft = static_cast<double>(t);
     const auto scene = [&](double px, double py, uint32_t seed) {
@@ -133,11 +145,8 @@ uint8_t SyntheticClip::Luma(int64_t t, int32_t x, int32_t y) const {
     }
     case ClipKind::Cartoon: {
         double level = 180 + 40 * std::sin(static_cast<double>(sceneSeed_ % 7));
-        for (uint32_t k = 0; k < 6; ++k) {
-            const double cx = Unit(Hash(sceneSeed_, k, 1)) * r_.width + speedX_ * ft * (k % 2 ? 1 : -0.5);
-            const double cy = Unit(Hash(sceneSeed_, k, 2)) * r_.height + speedY_ * ft;
-            const double radius = scale_ * (0.3 + Unit(Hash(sceneSeed_, k, 3)));
-            const double d = std::hypot(x - cx, (y - cy) * (1 + 0.5 * Unit(Hash(sceneSeed_, k, 4))));
+        for (uint32_t k = 0; k < kCartoonShapes; ++k) {
+            const double radius = ShapeRadius(k), d = ShapeDistance(k, t, x, y);
             if (d < radius - 2.5) level = 40 + 180 * Unit(Hash(sceneSeed_, k, 5));
             else if (d < radius) level = 20;  // the outline
         }
@@ -203,11 +212,8 @@ uint8_t SyntheticClip::Chroma(int64_t t, int plane, int32_t x, int32_t y) const 
         return ly < r_.height / 10 + 12 && ly > r_.height / 10 ? static_cast<uint8_t>(plane == 1 ? 160 : 110) : 128;
     case ClipKind::Cartoon: {
         double c = 128 + 30 * std::cos(static_cast<double>(seed % 11));
-        for (uint32_t k = 0; k < 6; ++k) {
-            const double cx = Unit(Hash(sceneSeed_, k, 1)) * r_.width + speedX_ * ft * (k % 2 ? 1 : -0.5);
-            const double cy = Unit(Hash(sceneSeed_, k, 2)) * r_.height + speedY_ * ft;
-            const double radius = scale_ * (0.3 + Unit(Hash(sceneSeed_, k, 3)));
-            if (std::hypot(lx - cx, (ly - cy) * (1 + 0.5 * Unit(Hash(sceneSeed_, k, 4)))) < radius) {
+        for (uint32_t k = 0; k < kCartoonShapes; ++k) {
+            if (ShapeDistance(k, t, lx, ly) < ShapeRadius(k)) {
                 c = 128 + 90 * (Unit(Hash(seed, k, 6)) - 0.5);
             }
         }

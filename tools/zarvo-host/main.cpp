@@ -18,7 +18,7 @@
 #include "tools/zarvo-host/input/reader_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/preflight.h"
-#include "tools/zarvo-host/probe/probe_command.h"
+#include "tools/zarvo-host/commands/probe_command.h"
 #include "tools/zarvo-host/session/export_session.h"
 #include "tools/zarvo-host/win32/closed_streams.h"
 #include "tools/zarvo-host/win32/console_text.h"

@@ -7,6 +7,7 @@
 #define ZARVO_TOOLS_ZARVO_HOST_PROBE_EVIDENCE_TEST_H
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // Blocks close together in the file are alike, so the standard error of
@@ -34,6 +35,30 @@ Difference SetDifference(const std::vector<double>& first, const std::vector<dou
 // One side of a question the bytes may settle: +1 for the first, -1 for the
 // second, 0 where no reading settles it.
 int Preference(const Difference& secondLessFirst, double floor = 0);
+
+// The record of which candidates beat which: beats[a][b] is +1 where a
+// beats b, -1 where b beats a, 0 where neither does.
+struct Standings {
+    std::vector<std::vector<signed char>> beats;
+    std::vector<int> beatenBy;  // how many others beat each
+    explicit Standings(size_t n = 0) : beats(n, std::vector<signed char>(n, 0)), beatenBy(n, 0) {}
+    // `preference`: +1 for a, -1 for b, 0 for neither.
+    void Record(size_t a, size_t b, int preference) {
+        beats[a][b] = static_cast<signed char>(preference);
+        beats[b][a] = static_cast<signed char>(-preference);
+        if (preference > 0) ++beatenBy[b];
+        if (preference < 0) ++beatenBy[a];
+    }
+    // The candidate beaten by fewest, and of those the lowest `cost`.
+    int LeastBeaten(const std::vector<double>& cost) const {
+        int best = 0;
+        for (size_t i = 1; i < beatenBy.size(); ++i) {
+            const size_t b = static_cast<size_t>(best);
+            if (std::make_pair(beatenBy[i], cost[i]) < std::make_pair(beatenBy[b], cost[b])) best = static_cast<int>(i);
+        }
+        return best;
+    }
+};
 
 // Of n candidates, the one that beats every other: `prefers(a, b)` > 0 when
 // a beats b. -1 when none does.

@@ -80,8 +80,8 @@ std::vector<SizeCandidate> Ordered(const Reading& r) {
         const int h = s.width == r.width ? r.HeightIndex(s.height) : -1;
         const double unlikely = Unlikeliness(s.width, s.height);
         const double step = r.widths.rowStep.empty() ? 1 : r.widths.rowStep[w];
-        const int beaten = r.widths.beatenBy.empty() ? 0 : r.widths.beatenBy[w];
-        keyed.push_back({h >= 0 ? Key{beaten, step, r.heights.beatenBy[static_cast<size_t>(h)],
+        const int beaten = r.widths.standings.beatenBy.empty() ? 0 : r.widths.standings.beatenBy[w];
+        keyed.push_back({h >= 0 ? Key{beaten, step, r.heights.standings.beatenBy[static_cast<size_t>(h)],
                                       r.heights.planeCost[static_cast<size_t>(h)], unlikely}
                                 : Key{beaten, step, 0, 1e9, unlikely},
                          s});
@@ -240,7 +240,7 @@ SizeCheck CheckFrameSize(ByteWindows& file, int32_t width, int32_t height) {
     const int hi = atWidth.HeightIndex(height);
     int beaten = -1;
     for (size_t h = 0; h < heights.sizes.size() && hi >= 0; ++h) {
-        if (heights.beats[h][static_cast<size_t>(hi)] > 0 &&
+        if (heights.standings.beats[h][static_cast<size_t>(hi)] > 0 &&
             (beaten < 0 || heights.planeCost[h] < heights.planeCost[static_cast<size_t>(beaten)])) {
             beaten = static_cast<int>(h);
         }

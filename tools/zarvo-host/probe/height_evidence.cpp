@@ -253,25 +253,15 @@ HeightChoice ChooseHeight(ProbeSample& sample, int32_t width, const std::vector<
     choice.sizes = evidence.sizes();
     const size_t n = choice.sizes.size();
     for (size_t h = 0; h < n; ++h) choice.planeCost.push_back(evidence.PlaneCost(h));
-    choice.beats.assign(n, std::vector<signed char>(n, 0));
-    choice.beatenBy.assign(n, 0);
+    choice.standings = Standings(n);
     for (size_t a = 0; a < n; ++a) {
-        for (size_t b = a + 1; b < n; ++b) {
-            const int p = evidence.Prefers(a, b);
-            choice.beats[a][b] = static_cast<signed char>(p);
-            choice.beats[b][a] = static_cast<signed char>(-p);
-            if (p > 0) ++choice.beatenBy[b];
-            if (p < 0) ++choice.beatenBy[a];
-        }
+        for (size_t b = a + 1; b < n; ++b) choice.standings.Record(a, b, evidence.Prefers(a, b));
     }
-    choice.best = 0;
-    for (size_t h = 1; h < n; ++h) {
-        const auto key = [&](size_t i) { return std::make_pair(choice.beatenBy[i], choice.planeCost[i]); };
-        if (key(h) < key(static_cast<size_t>(choice.best))) choice.best = static_cast<int>(h);
-    }
-    choice.chosen = Winner(n, [&](size_t a, size_t b) { return choice.beats[a][b]; });
+    const auto& beats = choice.standings.beats;
+    choice.best = choice.standings.LeastBeaten(choice.planeCost);
+    choice.chosen = Winner(n, [&](size_t a, size_t b) { return beats[a][b]; });
     for (size_t h = 0; h < n && choice.chosen < 0 && choice.rival < 0; ++h) {
-        if (static_cast<int>(h) != choice.best && choice.beats[static_cast<size_t>(choice.best)][h] <= 0) {
+        if (static_cast<int>(h) != choice.best && beats[static_cast<size_t>(choice.best)][h] <= 0) {
             choice.rival = static_cast<int>(h);
         }
     }

@@ -18,14 +18,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/zarvo-host/probe/clear_difference.h"
 #include "tools/zarvo-host/probe/probe_sample.h"
 #include "tools/zarvo-host/probe/size_candidates.h"
 
 struct HeightChoice {
     std::vector<SizeCandidate> sizes;  // of the one width, ascending by height
     std::vector<double> planeCost;     // how unlike its planes' windows are within, 0 best
-    std::vector<int> beatenBy;
-    std::vector<std::vector<signed char>> beats;
+    Standings standings;
     int chosen = -1;  // into sizes: the height that beats every other
     int best = -1;
     int rival = -1;  // when none is chosen: a height `best` does not beat

@@ -355,8 +355,7 @@ WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& s
         const double step = evidence.Step(w);
         choice.rowStep.push_back(std::isnan(step) ? 1 : step / unrelated);
     }
-    choice.beats.assign(n, std::vector<signed char>(n, 0));
-    choice.beatenBy.assign(n, 0);
+    choice.standings = Standings(n);
     if (evidence.flat()) {
         choice.outcome = WidthChoice::Outcome::Flat;
         choice.best = 0;
@@ -382,18 +381,10 @@ WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& s
             if (choice.widths[a] % choice.widths[b] == 0 || choice.widths[b] % choice.widths[a] == 0) {
                 evidence.ReadDensely(b);
             }
-            const int p = evidence.Prefers(a, b);
-            choice.beats[a][b] = static_cast<signed char>(p);
-            choice.beats[b][a] = static_cast<signed char>(-p);
-            if (p > 0) ++choice.beatenBy[b];
-            if (p < 0) ++choice.beatenBy[a];
+            choice.standings.Record(a, b, evidence.Prefers(a, b));
         }
     }
-    choice.best = 0;
-    for (size_t w = 1; w < n; ++w) {
-        const auto key = [&](size_t i) { return std::make_pair(choice.beatenBy[i], choice.rowStep[i]); };
-        if (key(w) < key(static_cast<size_t>(choice.best))) choice.best = static_cast<int>(w);
-    }
+    choice.best = choice.standings.LeastBeaten(choice.rowStep);
     const size_t best = static_cast<size_t>(choice.best);
     if (!evidence.LinedUp(best)) {
         choice.outcome = WidthChoice::Outcome::NoStructure;
@@ -403,13 +394,13 @@ WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& s
         choice.outcome = WidthChoice::Outcome::RowsNeverChange;
         return choice;
     }
-    choice.chosen = Winner(n, [&](size_t a, size_t b) { return choice.beats[a][b]; });
+    choice.chosen = Winner(n, [&](size_t a, size_t b) { return choice.standings.beats[a][b]; });
     if (choice.chosen >= 0) {
         choice.outcome = WidthChoice::Outcome::Chosen;
         return choice;
     }
     for (size_t w = 0; w < n && choice.rival < 0; ++w) {
-        if (w != best && choice.beats[best][w] <= 0) choice.rival = static_cast<int>(w);
+        if (w != best && choice.standings.beats[best][w] <= 0) choice.rival = static_cast<int>(w);
     }
     const int32_t rivalWidth = choice.widths[static_cast<size_t>(choice.rival)];
     const bool doubled = rivalWidth == 2 * choice.widths[best];

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/zarvo-host/probe/clear_difference.h"
 #include "tools/zarvo-host/probe/probe_sample.h"
 #include "tools/zarvo-host/probe/size_candidates.h"
 
@@ -37,14 +38,13 @@ struct WidthChoice {
     Outcome outcome = Outcome::Undecided;
     std::vector<int32_t> widths;  // every width the length allows, ascending
     std::vector<double> rowStep;  // each width's row step, a share of unrelated bytes'
-    std::vector<int> beatenBy;    // how many other widths beat each
     int chosen = -1;              // into widths: the width that beats every other
     int best = -1;                // the lowest row step among those beaten least
     int rival = -1;               // for Undecided: a width `best` does not beat
-    // Whether `a` beats `b`, each an index into widths; weighed where one
+    // Which widths beat which, each an index into widths; weighed where one
     // of them is among the widths whose rows line up best, or `weighed`.
-    std::vector<std::vector<signed char>> beats;
-    bool Beats(int a, int b) const { return beats[a][b] > 0; }
+    Standings standings;
+    bool Beats(int a, int b) const { return standings.beats[a][b] > 0; }
 };
 
 // `weighed`: a width to weigh against every other, whatever its rows (the

@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/probe/probe_command.h"
+#include "tools/zarvo-host/commands/probe_command.h"
 
 #include <algorithm>
 
