@@ -11,6 +11,7 @@
 #include "tests/host/shell_words.h"
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/cli/command_word.h"
+#include "tools/zarvo-host/cli/decimal_digits.h"
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/host_options.h"
@@ -155,6 +156,23 @@ TEST(HostOptions, HelpVersionAndWhatIsRefused) {
 
 // Every spelling the tools use, read as a number and written back in one
 // form; anything else is no rate.
+// At any limit, a value above it is refused: a single digit above a limit
+// below 10 too, where the limit less the digit falls below 0.
+TEST(DecimalDigits, NoValueAboveTheLimit) {
+    const struct {
+        const char* text;
+        int64_t most;
+        bool taken;
+    } cases[] = {{"5", 5, true},  {"6", 5, false},  {"7", 5, false}, {"9", 9, true},   {"10", 9, false},
+                 {"0", 0, true},  {"1", 0, false},  {"99", 99, true}, {"100", 99, false}, {"2147483647", INT32_MAX, true},
+                 {"2147483648", INT32_MAX, false}};
+    for (const auto& c : cases) {
+        int64_t value = -1;
+        EXPECT_EQ(ParseDigits(c.text, c.most, value), c.taken) << c.text << " at most " << c.most;
+        if (c.taken) EXPECT_EQ(std::to_string(value), c.text);
+    }
+}
+
 TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
     const std::pair<const char*, const char*> taken[] = {
         {"30000/1001", "30000:1001"}, {"30000:1001", "30000:1001"}, {"29.97", "30000:1001"},
@@ -167,6 +185,8 @@ TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
         {"29.970", "30000:1001"},     {"29.9700", "30000:1001"},    {"59.940", "60000:1001"},
         {"23.9760", "24000:1001"},    {"119.880", "120000:1001"},   {"12.50", "25:2"},
         {"25.000", "25:1"},           {"29.9700000", "30000:1001"},
+        // Six decimals are the most a rate takes, as a measured one gives.
+        {"23.976024", "2997003:125000"}, {"0.000001", "1:1000000"},
     };
     for (const auto& c : taken) {
         Ratio rate;
@@ -179,7 +199,7 @@ TEST(FrameRate, ReadAsTheToolsSpellItAndWrittenInOneForm) {
         EXPECT_EQ(options.rate, c.second) << c.first;
     }
     for (const char* refused : {" 30:1", "+30:1", "30 :1", "30:1 ", "0:1", "30:0", "0", "-25", "30:", ":1", "",
-                                "29.97.1", "1e3", "25.", ".5", "x", "2147483648:1", "25.0000001", "0.0",
+                                "29.97.1", "1e3", "25.", ".5", "x", "2147483648:1", "25.0000001", "23.9760241", "0.0",
                                 "30000/1001/1", "1:2:3", "2147483648", "2147483647.5", "2147483648/1", "1:2147483648",
                                 "0.000"}) {
         Ratio rate;

@@ -124,6 +124,33 @@ TEST(Md5, GivesThePublishedDigests) {
     }
 }
 
+// Every length from 0 to 130 bytes, and a few about 64 KiB, in pieces of
+// 7: each length ends its last block at another place, 56 modulo 64 among
+// them (where the length no longer fits beside the pad byte). The digests
+// of all of them, one after another, hashed once more, were computed with
+// Python's hashlib; a frame of 8x10 (120 bytes) alone as well.
+TEST(Md5, EveryLengthAsAnotherMd5GivesIt) {
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 130; ++n) lengths.push_back(n);
+    for (size_t n : {65535 - 1, 65536 - 8, 65536, 65536 + 56, 65536 + 64}) lengths.push_back(n);
+    const auto message = [](size_t n) {
+        std::vector<uint8_t> bytes(n);
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + 3) & 255);
+        return bytes;
+    };
+    Md5 md5;
+    std::string digests;
+    for (const size_t n : lengths) {
+        const std::vector<uint8_t> bytes = message(n);
+        for (size_t at = 0; at < n; at += 7) md5.Update(bytes.data() + at, std::min<size_t>(7, n - at));
+        const std::string digest = md5.HexDigest();
+        if (n == 120) EXPECT_EQ(digest, "e3eb5a6c8669ea01a8c185b8abc8a5dc");
+        digests += digest;
+    }
+    md5.Update(reinterpret_cast<const uint8_t*>(digests.data()), digests.size());
+    EXPECT_EQ(md5.HexDigest(), "e0fca8424ea2017918a9ae666492f117");
+}
+
 // ffmpeg's layout: the stream's header, then a line a frame, its checksum
 // taken over the frame's bytes however the plug-in split them, counted as
 // the frame's bytes written.

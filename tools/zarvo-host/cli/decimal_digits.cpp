@@ -8,7 +8,8 @@ bool ParseDigits(const std::string& text, int64_t most, int64_t& value) {
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         const int digit = c - '0';
-        if (v > (most - digit) / 10) return false;
+        // most - digit below 0 would round up to 0 in the division.
+        if (digit > most || v > (most - digit) / 10) return false;
         v = v * 10 + digit;
     }
     value = v;
