@@ -44,7 +44,7 @@ struct Reading {
             return false;
         }
         return std::any_of(sizes.begin(), sizes.end(), [&](const SizeCandidate& s) {
-            const int64_t frame = int64_t{s.width} * s.height * 3 / 2;
+            const int64_t frame = s.frameBytes();
             return width % s.width == 0 && s.width < width && width % frame == 0;
         });
     }

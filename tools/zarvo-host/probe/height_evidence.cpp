@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tools/zarvo-host/probe/clear_difference.h"
+#include "tools/zarvo-host/probe/plane_row_prediction.h"
 
 namespace {
 
@@ -14,22 +15,14 @@ constexpr size_t kFeatures = 3;
 using Features = std::array<double, kFeatures>;
 constexpr size_t kSamplesPerWindow = 128;
 constexpr size_t kWindowsPerStretch = 2048;
-// What the windows at each height's plane ends may take of the read budget,
-// and the pairs of windows a frame apart.
+// What the windows at each height's plane ends may take of the read budget.
 constexpr int64_t kBoundaryBudget = int64_t{20} << 20;
-constexpr size_t kMotionPairs = 8;
-constexpr size_t kMotionWindow = size_t{4} << 10;
 
 struct Window {
     int64_t offset;
     Features features;
     bool flat;  // every byte read in it 0
 };
-
-uint32_t Mix(uint32_t x) {
-    x ^= x >> 16, x *= 0x7feb352d, x ^= x >> 15, x *= 0x846ca68b, x ^= x >> 16;
-    return x;
-}
 
 // Level, the step at half a row against the step at a whole one, and the
 // step between neighbours, of `bytes` bytes of `s` from `from`.
@@ -53,19 +46,16 @@ bool Flat(const Features& f) { return f[2] == 0 && f[0] == 0; }
 class HeightEvidence {
 public:
     HeightEvidence(ProbeSample& sample, int32_t width, const std::vector<SizeCandidate>& all)
-        : sample_(sample), width_(width) {
-        for (const SizeCandidate& s : all) {
-            if (s.width == width) sizes_.push_back(s);
-        }
+        : sample_(sample), width_(width), sizes_(OfWidth(all, width)), still_(StillFrameBytes(sample, all)),
+          rowPrediction_(sample, width, sizes_, still_ > 0 ? still_ : -1) {
         windowBytes_ = std::max<size_t>(2 * static_cast<size_t>(width), 256);
         for (const Stretch& s : sample.stretches()) AddWindows(s);
         ReadPlaneEnds();
         // A still picture's frames say one thing many times over: only
         // the first of them counts.
-        const int64_t still = StillFrameBytes(sample, all);
-        if (still > 0) {
+        if (still_ > 0) {
             windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
-                                          [&](const Window& w) { return w.offset >= still; }),
+                                          [&](const Window& w) { return w.offset >= still_; }),
                            windows_.end());
         }
         // Zeroed space (a file grown past its frames, a sparse file) is no
@@ -77,7 +67,7 @@ public:
         costs_.resize(sizes_.size());
         for (size_t h = 0; h < sizes_.size(); ++h) Group(h);
         motion_.resize(sizes_.size());
-        for (size_t h = 0; h < sizes_.size(); ++h) motion_[h] = Motion(sizes_[h]);
+        for (size_t h = 0; h < sizes_.size(); ++h) motion_[h] = sizes_[h].frames < 2 ? std::vector<double>() : FrameSteps(sample_, sizes_[h].frameBytes());
     }
 
     const std::vector<SizeCandidate>& sizes() const { return sizes_; }
@@ -102,11 +92,26 @@ public:
         const int planes = Preference(PairedDifference(d), 0.01);
         int frames = 0;
         if (!motion_[a].empty() && !motion_[b].empty()) frames = Preference(SetDifference(motion_[a], motion_[b]), 0.05);
-        if (planes != -frames || planes == 0) return planes != 0 ? planes : frames;
-        return 0;
+        const int rows = Preference(rowPrediction_.Compare(a, b), 0.05);
+        // Any reading that settles it settles it, unless another says otherwise.
+        int said = 0;
+        for (const int vote : {planes, frames, rows}) {
+            if (vote == 0) continue;
+            if (said != 0 && vote != said) return 0;
+            said = vote;
+        }
+        return said;
     }
 
 private:
+    static std::vector<SizeCandidate> OfWidth(const std::vector<SizeCandidate>& all, int32_t width) {
+        std::vector<SizeCandidate> sizes;
+        for (const SizeCandidate& s : all) {
+            if (s.width == width) sizes.push_back(s);
+        }
+        return sizes;
+    }
+
     void AddWindows(const Stretch& s) {
         if (s.bytes.size() < windowBytes_) return;
         const size_t room = s.bytes.size() - windowBytes_;
@@ -201,43 +206,12 @@ private:
         }
     }
 
-    // How much frames differ from the next at this frame size, block by
-    // block: from the head where two frames fit in it, else from pairs of
-    // windows a frame apart. Empty for a single frame.
-    std::vector<double> Motion(const SizeCandidate& s) {
-        std::vector<double> blocks;
-        if (s.frames < 2) return blocks;
-        const int64_t frame = int64_t{width_} * s.height * 3 / 2;
-        const Stretch& head = sample_.head();
-        if (2 * frame <= static_cast<int64_t>(head.bytes.size())) {
-            const size_t span = head.bytes.size() - static_cast<size_t>(frame), size = static_cast<size_t>(frame);
-            const size_t count = 64, per = 256;
-            for (size_t b = 0; b < count; ++b) {
-                uint64_t sum = 0;
-                for (size_t k = 0; k < per; ++k) {
-                    const size_t at = std::min(span - 1, b * (span / count) + Mix(static_cast<uint32_t>(b * per + k)) % (span / count + 1));
-                    sum += static_cast<uint64_t>(std::abs(head.bytes[at] - head.bytes[at + size]));
-                }
-                blocks.push_back(static_cast<double>(sum) / per);
-            }
-            return blocks;
-        }
-        const int64_t room = sample_.length() - frame - static_cast<int64_t>(kMotionWindow);
-        for (size_t k = 0; k < kMotionPairs && room >= 0; ++k) {
-            const int64_t at = room * static_cast<int64_t>(k) / static_cast<int64_t>(kMotionPairs);
-            Stretch first, second;
-            if (!sample_.Read(at, kMotionWindow, first) || !sample_.Read(at + frame, kMotionWindow, second)) break;
-            uint64_t sum = 0;
-            for (size_t i = 0; i < kMotionWindow; ++i) sum += static_cast<uint64_t>(std::abs(first.bytes[i] - second.bytes[i]));
-            blocks.push_back(static_cast<double>(sum) / kMotionWindow);
-        }
-        return blocks;
-    }
-
     ProbeSample& sample_;
     int32_t width_;
-    size_t windowBytes_;
     std::vector<SizeCandidate> sizes_;
+    int64_t still_;
+    PlaneRowPrediction rowPrediction_;
+    size_t windowBytes_;
     std::vector<Window> windows_;
     std::vector<Stretch> extra_;
     std::vector<std::vector<int>> labels_;

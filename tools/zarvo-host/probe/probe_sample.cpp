@@ -1,12 +1,20 @@
 #include "tools/zarvo-host/probe/probe_sample.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr int64_t kHeadBytes = int64_t{24} << 20;
 constexpr int64_t kSpreadWindows = 256;
 constexpr int64_t kSpreadWindowBytes = int64_t{32} << 10;
+constexpr size_t kFrameStepPairs = 8;
+constexpr size_t kFrameStepWindow = size_t{4} << 10;
+
+uint32_t Mix(uint32_t x) {
+    x ^= x >> 16, x *= 0x7feb352d, x ^= x >> 15, x *= 0x846ca68b, x ^= x >> 16;
+    return x;
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandida
     const std::vector<uint8_t>& head = sample.head().bytes;
     int64_t least = 0;
     for (const SizeCandidate& s : sizes) {
-        const int64_t frame = int64_t{s.width} * s.height * 3 / 2;
+        const int64_t frame = s.frameBytes();
         if (s.frames < 2 || 2 * frame > static_cast<int64_t>(head.size()) || (least > 0 && frame >= least)) continue;
         const size_t span = head.size() - static_cast<size_t>(frame);
         bool repeats = true;
@@ -56,4 +64,38 @@ int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandida
         if (repeats) least = frame;
     }
     return least;
+}
+
+std::vector<double> FrameSteps(ProbeSample& sample, int64_t frameBytes) {
+    std::vector<double> blocks;
+    const Stretch& head = sample.head();
+    if (2 * frameBytes <= static_cast<int64_t>(head.bytes.size())) {
+        const size_t span = head.bytes.size() - static_cast<size_t>(frameBytes), frame = static_cast<size_t>(frameBytes);
+        const size_t count = 64, per = 256;
+        for (size_t b = 0; b < count; ++b) {
+            uint64_t sum = 0;
+            for (size_t k = 0; k < per; ++k) {
+                const size_t at = std::min(span - 1, b * (span / count) + Mix(static_cast<uint32_t>(b * per + k)) % (span / count + 1));
+                sum += static_cast<uint64_t>(std::abs(head.bytes[at] - head.bytes[at + frame]));
+            }
+            blocks.push_back(static_cast<double>(sum) / per);
+        }
+        return blocks;
+    }
+    const int64_t room = sample.length() - frameBytes - static_cast<int64_t>(kFrameStepWindow);
+    for (size_t k = 0; k < kFrameStepPairs && room >= 0; ++k) {
+        const int64_t at = room * static_cast<int64_t>(k) / static_cast<int64_t>(kFrameStepPairs);
+        Stretch first, second;
+        if (!sample.Read(at, kFrameStepWindow, first) || !sample.Read(at + frameBytes, kFrameStepWindow, second)) break;
+        uint64_t sum = 0;
+        for (size_t i = 0; i < kFrameStepWindow; ++i) sum += static_cast<uint64_t>(std::abs(first.bytes[i] - second.bytes[i]));
+        blocks.push_back(static_cast<double>(sum) / kFrameStepWindow);
+    }
+    return blocks;
+}
+
+double MeanOf(const std::vector<double>& values) {
+    double sum = 0;
+    for (const double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }

@@ -53,4 +53,13 @@ private:
 // 0 for a picture that changes.
 int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
 
+// How much each frame differs from the next at a frame size of `frameBytes`,
+// block by block: from the head where two frames fit in it, else from pairs
+// of windows a frame apart spread over the file (read within the budget).
+// Empty where the file holds no two frames of that size, or the budget is
+// spent. Where nothing is misplaced, only motion makes frames differ.
+std::vector<double> FrameSteps(ProbeSample& sample, int64_t frameBytes);
+
+double MeanOf(const std::vector<double>& values);
+
 #endif

@@ -37,7 +37,7 @@ std::vector<SizeLeavingOver> NearestCommonSizes(int64_t length, size_t most) {
     };
     std::vector<SizeLeavingOver> fits;
     for (SizeCandidate size : kCommon) {
-        const int64_t frame = int64_t{size.width} * size.height * 3 / 2;
+        const int64_t frame = size.frameBytes();
         size.frames = length / frame;
         if (size.frames > 0) fits.push_back({size, length % frame});
     }

@@ -9,6 +9,7 @@
 struct SizeCandidate {
     int32_t width = 0, height = 0;
     int64_t frames = 0;
+    int64_t frameBytes() const { return int64_t{width} * height * 3 / 2; }
 };
 
 // The sides a frame may have: even, from 16 to 8192.

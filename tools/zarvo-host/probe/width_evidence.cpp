@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <cstdio>
 
 #include "tools/zarvo-host/probe/clear_difference.h"
 
@@ -169,6 +170,7 @@ public:
     int Prefers(size_t a, size_t b) {
         const int32_t wa = widths_[a], wb = widths_[b];
         const int rows = Preference(StepDifference(a, b), 0.0002 * unrelated());
+        if (getenv("PROBE_DEBUG")) { Difference d = StepDifference(a, b); fprintf(stderr, "w %d vs %d: mean %.4f z %.2f blocks %zu unrel %.3f\n", wa, wb, d.mean, d.z, d.blocks, unrelated()); }
         // Where one width is a multiple of the other, motion can favour the
         // wider: rows an even number apart lie in the same field of an
         // interlaced frame, and a picture moving down meets its own past
@@ -253,8 +255,8 @@ private:
     }
 
     // How much a frame differs from the next where nothing is misplaced: the
-    // least over the frame sizes the length allows at `width`, from the
-    // head. -1 where no frame size of it fits twice in the head.
+    // least over the frame sizes the length allows at `width`. -1 where the
+    // file holds no two frames of any of them.
     // The least of either width's, since the true frame size is among the
     // sizes of one of them; 1e9 where neither has one to read.
     double Motion(size_t narrow, size_t wide) {
@@ -263,19 +265,11 @@ private:
     }
     double Motion(size_t w) {
         if (motion_[w] != -1) return motion_[w];
-        const std::vector<uint8_t>& head = sample_.head().bytes;
         double least = -2;
         for (const SizeCandidate& s : sizes_) {
-            const size_t frame = static_cast<size_t>(s.width) * s.height * 3 / 2;
-            if (s.width != widths_[w] || s.frames < 2 || 2 * frame > head.size()) continue;
-            uint64_t sum = 0;
-            const size_t n = 1024, span = head.size() - frame;
-            for (size_t k = 0; k < n; ++k) {
-                const size_t i = k * span / n;
-                sum += static_cast<uint64_t>(std::abs(head[i] - head[i + frame]));
-            }
-            const double mean = static_cast<double>(sum) / n;
-            if (least < 0 || mean < least) least = mean;
+            if (s.width != widths_[w] || s.frames < 2) continue;
+            const std::vector<double> steps = FrameSteps(sample_, s.frameBytes());
+            if (!steps.empty() && (least < 0 || MeanOf(steps) < least)) least = MeanOf(steps);
         }
         return motion_[w] = least;
     }
