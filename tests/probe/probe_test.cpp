@@ -49,6 +49,7 @@ struct Case {
     int32_t width, height;
     int64_t frames;
     Expect expect;
+    uint32_t seed = 7;
 };
 
 // The kinds of file users export, at the sizes they meet them, and the
@@ -62,7 +63,11 @@ const Case kCases[] = {
     {ClipKind::Letterbox, 1920, 1080, 8, Expect::Sure},
     {ClipKind::Pillarbox, 1920, 1080, 8, Expect::Sure},
     {ClipKind::FadeFromBlack, 1280, 720, 30, Expect::Sure},
+    // Its first frames black, and the head holds no others.
+    {ClipKind::FadeFromBlack, 3840, 2160, 3000, Expect::Sure},
     {ClipKind::TitleOnBlack, 1920, 1080, 30, Expect::NeverWrong},
+    // Its lines of text in a fifth of the rows.
+    {ClipKind::TitleOnBlack, 2240, 928, 8, Expect::Sure, 1438348552},
     {ClipKind::Cut, 1280, 720, 10, Expect::Sure},
     {ClipKind::Grain, 1920, 1080, 6, Expect::Sure},
     {ClipKind::Grain, 1080, 1920, 300, Expect::Sure},
@@ -77,6 +82,12 @@ const Case kCases[] = {
     {ClipKind::Pan, 720, 576, 30, Expect::Sure},
     {ClipKind::Pan, 7680, 4320, 2, Expect::NeverWrong},
     {ClipKind::Pan, 64, 48, 40, Expect::NeverWrong},
+    // Chroma planes of a few hundred bytes, smaller than a window.
+    {ClipKind::Cut, 62, 62, 2, Expect::Sure},
+    {ClipKind::ScreenRecording, 22, 30, 13, Expect::Sure},
+    {ClipKind::Grain, 26, 16, 14, Expect::Sure},
+    // A film 212 times 16 wide: no field lines up rows so far apart.
+    {ClipKind::Pillarbox, 3392, 3952, 5, Expect::Sure, 3004424478},
     // Frames so small that one frame fits in a row of another size.
     {ClipKind::Letterbox, 58, 46, 111, Expect::NeverWrong},
     {ClipKind::Smooth, 16, 16, 24, Expect::NeverWrong},
@@ -90,7 +101,7 @@ const Case kCases[] = {
 
 TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
     for (const Case& c : kCases) {
-        const ClipRecipe recipe{c.kind, c.width, c.height, c.frames, 7};
+        const ClipRecipe recipe{c.kind, c.width, c.height, c.frames, c.seed};
         SCOPED_TRACE(RecipeText(recipe));
         SyntheticClip clip(recipe);
         const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");

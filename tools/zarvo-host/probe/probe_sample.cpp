@@ -63,6 +63,15 @@ int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandida
         }
         if (repeats) least = frame;
     }
+    // The head may be still where the rest is not: the black frames a fade
+    // begins with. Every frame of a still picture is its first again.
+    for (const Stretch& s : sample.stretches()) {
+        if (least == 0 || s.offset < static_cast<int64_t>(head.size())) continue;
+        for (size_t k = 0; k < 64 && least > 0; ++k) {
+            const size_t i = k * s.bytes.size() / 64;
+            if (s.bytes[i] != head[static_cast<size_t>((s.offset + static_cast<int64_t>(i)) % least)]) least = 0;
+        }
+    }
     return least;
 }
 

@@ -46,8 +46,8 @@ private:
     std::vector<Stretch> stretches_;
 };
 
-// The least frame size among `sizes` at which the head repeats itself byte
-// for byte: a still picture (a slide, a title card) exported frame after
+// The least frame size among `sizes` at which the head, and every window
+// read past it, repeats the first frame byte for byte: a still picture (a slide, a title card) exported frame after
 // frame. Its frames say one thing many times over, which is no more
 // evidence than saying it once, so the probe reads only the first of them.
 // 0 for a picture that changes.

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <cstdio>
 
 #include "tools/zarvo-host/probe/clear_difference.h"
 
 namespace {
 
-// Blocks of 32 KiB, or smaller in a small file, so that it has 256 of them.
+// Blocks of 32 KiB, or smaller in a small file, so that it has 1024 of them:
+// a title on black, a slide's lines of text, hold their edges in few rows.
 constexpr size_t kLargestBlock = size_t{32} << 10;
 constexpr size_t kSmallestBlock = 128;
+constexpr size_t kBlocksInSmallFile = 1024;
 constexpr size_t kPositions = 128;
 // A block whose bytes differ by less than this at unrelated places is flat.
 constexpr double kFlatBlock = 0.5;
@@ -22,6 +23,9 @@ constexpr double kFlatPicture = 1.0;
 // do: the picture may as well be two halves side by side.
 constexpr double kRepeatedShare = 0.25;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The widest multiple of a width whose rows may line up better than its own
+// for the fields of an interlaced frame alone.
+constexpr int32_t kWidestFieldMultiple = 4;
 // How many widths, those whose rows line up best, are weighed against all.
 constexpr size_t kContenders = 8;
 
@@ -63,7 +67,7 @@ void Place(Block& b) {
 // Blocks of the sample's first `limit` bytes (-1: all of it).
 std::vector<Block> BlocksOf(const ProbeSample& sample, int64_t limit) {
     const int64_t span = limit < 0 ? static_cast<int64_t>(sample.head().bytes.size()) : limit;
-    const size_t bytes = std::min(kLargestBlock, std::max(kSmallestBlock, static_cast<size_t>(span) / 256));
+    const size_t bytes = std::min(kLargestBlock, std::max(kSmallestBlock, static_cast<size_t>(span) / kBlocksInSmallFile));
     std::vector<Block> blocks;
     for (const Stretch& s : sample.stretches()) {
         for (size_t from = 0; from + bytes / 2 <= s.bytes.size(); from += bytes) {
@@ -170,12 +174,15 @@ public:
     int Prefers(size_t a, size_t b) {
         const int32_t wa = widths_[a], wb = widths_[b];
         const int rows = Preference(StepDifference(a, b), 0.0002 * unrelated());
-        if (getenv("PROBE_DEBUG")) { Difference d = StepDifference(a, b); fprintf(stderr, "w %d vs %d: mean %.4f z %.2f blocks %zu unrel %.3f\n", wa, wb, d.mean, d.z, d.blocks, unrelated()); }
-        // Where one width is a multiple of the other, motion can favour the
-        // wider: rows an even number apart lie in the same field of an
-        // interlaced frame, and a picture moving down meets its own past
-        // some rows further on in the other field.
+        // Where one width is twice or four times the other, motion can
+        // favour the wider: rows an even number apart lie in the same field
+        // of an interlaced frame, and a picture moving down meets its own
+        // past some rows further on in the other field. Rows further apart
+        // than that are no longer alike in a field, and an odd multiple puts
+        // rows of both fields side by side: those weigh as any width does.
         if (wa % wb != 0 && wb % wa != 0) return rows;
+        const int32_t multiple = std::max(wa, wb) / std::min(wa, wb);
+        if (multiple != 2 && multiple != kWidestFieldMultiple) return rows;
         const bool aNarrow = wa < wb;
         const size_t narrow = aNarrow ? a : b, wide = aNarrow ? b : a;
         const int toA = aNarrow ? 1 : -1;  // a preference for the narrower, as one for a
