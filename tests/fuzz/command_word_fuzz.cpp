@@ -27,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (name.find('\0') != std::string::npos) return 0;
     ReadsBack(name, Shell::Posix);
     if (name.find_first_of("\"\r\n") == std::string::npos) ReadsBack(name, Shell::Cmd);
-    // And the options the printed commands carry again, as words of each.
+    // As the program's own path, the first word cmd reads.
+    std::string program;
+    if (name.find_first_of("\"\r\n") == std::string::npos && !name.empty() &&
+        (!CmdProgramName(ProgramWord(name, Shell::Cmd) + " next", program) || program != name)) {
+        __builtin_trap();
+    }
+    // And the options the printed commands carry again, as words of each,
+    // with OUTPUT after them read back as OUTPUT.
     HostOptions options;
     options.input = name.empty() ? "-" : name;
     options.plugin = name;
@@ -35,13 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Shell shell : {Shell::Posix, Shell::Cmd}) {
         if (shell == Shell::Cmd && name.find_first_of("\"\r\n") != std::string::npos) continue;
         std::vector<std::string> words;
-        const std::string line = OptionWords(options, shell, true);
+        const std::string line = OptionWords(options, shell, true) + " " + OutputWords(options.input, shell);
         const bool read = shell == Shell::Posix ? PosixWords(line, words) : CmdWords(line, words);
-        std::vector<std::string> expected;
-        if (!options.plugin.empty()) expected = {"--plugin", options.plugin};
-        expected.insert(expected.end(), {"--input", options.input});
-        if (options.pad) expected.push_back("--pad");
-        if (!read || words != expected) __builtin_trap();
+        if (!read) __builtin_trap();
+        std::vector<const char*> args;
+        for (const std::string& word : words) args.push_back(word.c_str());
+        HostOptions again;
+        std::string error;
+        if (!ParseHostOptions(static_cast<int>(args.size()), args.data(), again, error) ||
+            again.plugin != options.plugin || again.input != options.input || again.pad != options.pad ||
+            again.output != options.input) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

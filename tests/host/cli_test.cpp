@@ -15,6 +15,7 @@
 #include "tools/zarvo-host/cli/export_report.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/host_options.h"
+#include "tools/zarvo-host/cli/option_table.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/cli/status_lines.h"
 #include "tools/zarvo-host/input/reader_table.h"
@@ -169,7 +170,9 @@ TEST(DecimalDigits, NoValueAboveTheLimit) {
     for (const auto& c : cases) {
         int64_t value = -1;
         EXPECT_EQ(ParseDigits(c.text, c.most, value), c.taken) << c.text << " at most " << c.most;
-        if (c.taken) EXPECT_EQ(std::to_string(value), c.text);
+        if (c.taken) {
+            EXPECT_EQ(std::to_string(value), c.text);
+        }
     }
 }
 
@@ -249,14 +252,19 @@ TEST(CommandWord, NamesInACommandAreOneWordOfEachShell) {
     }
 }
 
-// The options again, as words each shell reads back into the same options.
+// The options again, as words each shell reads back into the same options:
+// every row the table carries, walked from the table itself, so that a row
+// added there is held here too.
 TEST(OptionWords, GiveTheSameExportAgain) {
     const std::vector<std::vector<const char*>> commands = {
         {"--input", "my clip.y4m", "--frames", "7", "--pad", "o.zarvo"},
+        {"--input", "a b.yuv", "--input-format", "raw", "--size", "64x32", "--frames", "0", "o.zarvo"},
         {"--pattern", "noise", "--size", "64x32", "--rate", "29.97", "--plugin", "C:\\a b\\z.auo", "o"},
         {"--format=framemd5", "--quiet", "--timing", "--progress", "--gui-errors", "--input", "100%.y4m", "-"},
         {"o.zarvo"},
     };
+    const std::vector<OptionRow>& table = HostOptionTable();
+    std::vector<bool> held(table.size(), false);
     for (const auto& args : commands) {
         HostOptions given;
         std::string error;
@@ -270,21 +278,47 @@ TEST(OptionWords, GiveTheSameExportAgain) {
                 for (const std::string& word : words) again.push_back(word.c_str());
                 HostOptions read;
                 ASSERT_TRUE(ParseHostOptions(static_cast<int>(again.size()), again.data(), read, error)) << line;
-                EXPECT_EQ(std::tie(read.plugin, read.input, read.pattern, read.width, read.height, read.frames,
-                                   read.rate, read.pad, read.output),
-                          std::tie(given.plugin, given.input, given.pattern, given.width, given.height, given.frames,
-                                   given.rate, given.pad, given.output))
-                    << line;
-                if (all) {
-                    EXPECT_EQ(std::tie(read.format, read.quiet, read.timing, read.progress, read.guiErrors),
-                              std::tie(given.format, given.quiet, given.timing, given.progress, given.guiErrors))
-                        << line;
-                } else {
-                    EXPECT_EQ(line.find("--quiet"), std::string::npos) << line;
+                EXPECT_EQ(read.output, given.output) << line;
+                for (size_t r = 0; r < table.size(); ++r) {
+                    const OptionRow& row = table[r];
+                    if (row.carried == Carried::Never) continue;
+                    std::string wanted, got;
+                    const bool isGiven = row.given(given, wanted);
+                    held[r] = held[r] || isGiven;
+                    const bool carried = row.carried == Carried::ShapesFrames || all;
+                    const bool isRead = row.given(read, got);
+                    EXPECT_EQ(isRead, isGiven && carried) << row.name << " in " << line;
+                    if (isRead && isGiven) {
+                        EXPECT_EQ(got, wanted) << row.name << " in " << line;
+                    }
                 }
             }
         }
     }
+    for (size_t r = 0; r < table.size(); ++r) {
+        EXPECT_TRUE(held[r] || table[r].carried == Carried::Never) << table[r].name << " is given by no command here";
+    }
+}
+
+// A row added to a copy of the table comes out in the words the printed
+// commands are made of, with nothing else to change.
+TEST(OptionWords, CarryARowAddedToTheTable) {
+    std::vector<OptionRow> table = HostOptionTable();
+    table.push_back({"--tone", "", "NAME", "a row of this test's own", nullptr, Carried::ShapesFrames,
+                     [](const HostOptions& o, std::string& value) {
+                         value = o.output;
+                         return true;
+                     }});
+    HostOptions options;
+    options.output = "warm tone";
+    options.quiet = true;
+    EXPECT_EQ(OptionWordsOf(table, options, Shell::Posix, false), "--tone 'warm tone'");
+    EXPECT_EQ(OptionWordsOf(table, options, Shell::Cmd, true), "--quiet --tone \"warm tone\"");
+    table.back().carried = Carried::WithExport;
+    EXPECT_EQ(OptionWordsOf(table, options, Shell::Posix, false), "");
+    table.back().carried = Carried::Never;
+    table.back().given = nullptr;
+    EXPECT_EQ(OptionWordsOf(table, options, Shell::Posix, true), "--quiet");
 }
 
 TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {

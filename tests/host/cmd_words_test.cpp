@@ -73,4 +73,20 @@ TEST(CmdWords, CmdHandsEachNameOverWhole) {
     }
 }
 
+// The program's own path, where cmd would end its name at , ; or =.
+TEST(CmdWords, CmdRunsTheProgramByItsWholePath) {
+    const char* echo = std::getenv("ZARVO_ARGUMENT_ECHO");
+    ASSERT_NE(echo, nullptr);
+    const std::string out = "cmd-words-" + std::to_string(GetCurrentProcessId()) + ".out";
+    for (const char* folder : {"cmd-program-a,b", "cmd-program-a;b", "cmd-program-a=b", "cmd-program,=;"}) {
+        CreateDirectoryA(folder, nullptr);
+        const std::string program = std::string(folder) + "\\argument_echo.exe";
+        ASSERT_TRUE(CopyFileA(echo, program.c_str(), FALSE)) << program;
+        const std::string line = ProgramWord(program, Shell::Cmd) + " " + out + " next";
+        EXPECT_EQ(HandedBy(line), (std::vector<std::string>{"next"})) << line;
+        DeleteFileA(program.c_str());
+        RemoveDirectoryA(folder);
+    }
+}
+
 }  // namespace

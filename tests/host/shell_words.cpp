@@ -129,3 +129,19 @@ bool CmdWords(const std::string& line, std::vector<std::string>& words) {
     std::string passed;
     return NoVariables(line) && CaretsAndSpecials(line, passed) && RuntimeWords(passed, words);
 }
+
+bool CmdProgramName(const std::string& line, std::string& name) {
+    name.clear();
+    std::string passed;
+    if (!NoVariables(line) || !CaretsAndSpecials(line, passed)) return false;
+    bool quoted = false;
+    for (const char c : passed) {
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (IsBlank(c) || std::strchr(",;=", c) != nullptr)) break;
+        name += c;
+    }
+    return !quoted;
+}

@@ -23,4 +23,9 @@ bool PosixWords(const std::string& line, std::vector<std::string>& words);
 // A %...% pair whose name holds a quote names no variable.
 bool CmdWords(const std::string& line, std::vector<std::string>& words);
 
+// The program cmd runs for `line`: its first word, which ends at a blank,
+// a comma, a semicolon or an equals sign outside double quotes, the quotes
+// taken out. False where cmd might expand or act on the line, as above.
+bool CmdProgramName(const std::string& line, std::string& name);
+
 #endif

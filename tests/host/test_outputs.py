@@ -188,6 +188,64 @@ class FormatsAndWriters(HostTestCase):
         self.assertEqual(ran.returncode, 0, ran.stderr)
         self.assertEqual(os.path.getsize(work("c2.zarvo")), 2 * 64 * 32 * 3 // 2)
 
+    def test_printed_pipes_carry_every_option_that_shapes_the_frames(self):
+        # Each pipe run as printed, in sh, for each option that changes which
+        # frames are made: what it makes is what the user's command asked.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=64x32:rate=25", "-frames:v", "3", "-c:v", "libx264",
+               work("three.mp4"))
+        noise = run_host("--pattern", "noise", "--size", "64x32", "--frames", "4", "--quiet", work("noise.zarvo"))
+        self.assertEqual(noise.returncode, 0, noise.stderr)
+        six = ["--input", work("six.y4m")]
+        containers = [
+            # (options, OUTPUT, frames, size): the container pipe
+            (six + ["--frames", "0"], "none.mkv", 0, "320x240"),
+            (six + ["--frames", "2"], "two.mkv", 2, "320x240"),
+            # Noise says no size of itself, raw frames no rate: without
+            # --size and --rate the pipe is refused.
+            (["--input", work("noise.zarvo"), "--size", "64x32", "--rate", "30"], "raw.mkv", 4, "64x32"),
+        ]
+        for options, output, frames, size in containers:
+            with self.subTest(output=output):
+                result = run_host(*options, output, cwd=WORK)
+                self.assert_fails(result, 2, "OUTPUT " + output + " would be ")
+                pipe = printed_command(result.stderr, "give --y4m - instead and pipe it into an encoder: ")
+                ran = run_printed(pipe, cwd=WORK)
+                self.assertEqual(ran.returncode, 0, f"{pipe}: {ran.stderr.decode('utf-8', 'replace')[-800:]}")
+                if frames == 0:
+                    # No frame for ffprobe to read a size from.
+                    self.assertIn(b"exported to standard output: 0 frames", ran.stderr, pipe)
+                else:
+                    info = self.probe(work(output))
+                    self.assertEqual((info["width"] + "x" + info["height"], info["nb_read_frames"]),
+                                     (size, str(frames)), pipe)
+        # Without --rate, no pipe to print: it would be refused as run.
+        result = run_host("--input", work("noise.zarvo"), "--size", "64x32", "raw.mkv", cwd=WORK)
+        self.assert_fails(result, 2, "its encoder needs the rate, which the input does not give: give --rate")
+        self.assertNotIn(b"| ffmpeg", result.stderr)
+        # The clip's pipe, ffmpeg at its head: its stream gives the rate, so
+        # --rate does not go with it; --format does, and so does an OUTPUT
+        # that starts with '-', after "--".
+        clips = [
+            (["--rate", "30"], ["c.zarvo"], "c.zarvo"),
+            (["--format", "framemd5"], ["c.txt"], "c.txt"),
+            (["--frames", "2"], ["--", "-c.zarvo"], "-c.zarvo"),
+        ]
+        for options, output, made in clips:
+            with self.subTest(output=made):
+                result = run_host("--input", "three.mp4", "--quiet", *options, *output, cwd=WORK)
+                self.assert_fails(result, 1, "three.mp4: not a YUV4MPEG2 stream")
+                pipe = printed_command(result.stderr, "any clip: ")
+                ran = run_printed(pipe, cwd=WORK)
+                self.assertEqual(ran.returncode, 0, f"{pipe}: {ran.stderr.decode('utf-8', 'replace')[-800:]}")
+                with open(work(made), "rb") as f:
+                    written = f.read()
+                if made.endswith(".txt"):
+                    self.assertEqual(len([l for l in written.splitlines() if l.startswith(b"0,")]), 3, written)
+                else:
+                    frames = 2 if "--frames" in options else 3
+                    self.assertEqual(len(written), frames * 64 * 32 * 3 // 2, pipe)
+                os.remove(work(made))
+
     def test_framemd5_is_ffmpegs_own_but_for_the_software_line(self):
         # A 4:2:0 clip's frames given back as its own planes: the checksums
         # ffmpeg takes of the clip are the ones zarvo-host takes of what the

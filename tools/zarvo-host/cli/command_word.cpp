@@ -29,22 +29,44 @@ std::string QuotedForRuntime(const std::string& text) {
 
 // cmd reads %NAME% as a variable even inside double quotes: where the text
 // holds a %, every run between them is quoted, so that what stands between
-// two is never a name a variable can have (it holds a quote).
-std::string CmdWord(const std::string& text) {
-    const char plain[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@\\";
-    if (text.find('%') == std::string::npos) return AllOf(text, plain) ? text : QuotedForRuntime(text);
+// two is never a name a variable can have (it holds a quote). `quote` makes
+// one run a quoted word.
+std::string QuotedAroundPercents(const std::string& text, std::string (*quote)(const std::string&)) {
     std::string word;
     for (size_t at = 0;;) {
         const size_t percent = text.find('%', at);
-        word += QuotedForRuntime(text.substr(at, percent == std::string::npos ? std::string::npos : percent - at));
+        word += quote(text.substr(at, percent == std::string::npos ? std::string::npos : percent - at));
         if (percent == std::string::npos) return word;
         word += '%';
         at = percent + 1;
     }
 }
 
+constexpr char kCmdPlain[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+,/:=@\\";
+
+std::string CmdWord(const std::string& text) {
+    if (text.find('%') == std::string::npos) return AllOf(text, kCmdPlain) ? text : QuotedForRuntime(text);
+    return QuotedAroundPercents(text, &QuotedForRuntime);
+}
+
+// A command's name is read by cmd alone, which takes out its quotes and
+// reads no backslash before one.
+std::string QuotedForCmdName(const std::string& text) { return "\"" + text + "\""; }
+
 }  // namespace
 
 std::string CommandWord(const std::string& text, Shell shell) {
     return shell == Shell::Posix ? PosixWord(text) : CmdWord(text);
+}
+
+std::string ProgramWord(const std::string& path, Shell shell) {
+    if (shell == Shell::Posix) return PosixWord(path);
+    const bool plain = AllOf(path, kCmdPlain) && path.find_first_of(",;=") == std::string::npos;
+    if (path.find('%') == std::string::npos) return plain ? path : QuotedForCmdName(path);
+    return QuotedAroundPercents(path, &QuotedForCmdName);
+}
+
+std::string OutputWords(const std::string& output, Shell shell) {
+    const bool looksLikeOption = output.size() > 1 && output[0] == '-';
+    return (looksLikeOption ? "-- " : "") + CommandWord(output, shell);
 }

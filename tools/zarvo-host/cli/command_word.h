@@ -16,4 +16,14 @@ enum class Shell { Posix, Cmd };
 // variable.
 std::string CommandWord(const std::string& text, Shell shell);
 
+// `path` as the first word of a command, the program to run: cmd ends a
+// command's name at a comma, a semicolon or an equals sign as at a blank,
+// where a program reads them as part of its words, so there they are
+// quoted too.
+std::string ProgramWord(const std::string& path, Shell shell);
+
+// OUTPUT as the last word of a zarvo-host command: after "--" where it
+// starts with '-' (but is not "-" alone), which would read as an option.
+std::string OutputWords(const std::string& output, Shell shell);
+
 #endif

@@ -1,11 +1,14 @@
 #include "tools/zarvo-host/cli/host_options.h"
 
+#include <iterator>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "tools/zarvo-host/cli/decimal_digits.h"
 #include "tools/zarvo-host/cli/frame_rate.h"
 #include "tools/zarvo-host/cli/frame_size.h"
+#include "tools/zarvo-host/cli/option_table.h"
 #include "tools/zarvo-host/cli/raw_names.h"
 
 namespace {
@@ -37,31 +40,40 @@ bool SetFormat(HostOptions& o, const std::string& option, const std::string& for
     return true;
 }
 
-using Setter = bool (*)(HostOptions& o, const std::string& option, const std::string& value, std::string& error);
+// How a row's option is read back from the options, for the printed
+// commands.
+template <std::string HostOptions::*field>
+bool GivenText(const HostOptions& o, std::string& value) {
+    value = o.*field;
+    return !value.empty();
+}
+template <bool HostOptions::*flag>
+bool GivenFlag(const HostOptions& o, std::string& value) {
+    value.clear();
+    return o.*flag;
+}
 
-struct OptionRow {
-    const char* name;
-    const char* aliases;  // other spellings, space-separated; "" for none
-    const char* value;    // what the value is, for the usage; nullptr for a flag
-    const char* help;
-    Setter set;
-};
-
-// Every option, once: its names, its value, its line of help and what it sets.
+// Every option, once: its names, its value, its line of help, what it sets
+// and how it is carried again.
 const OptionRow kOptions[] = {
     {"--plugin", "", "PATH", "the plug-in to load (default: zarvo.auo beside zarvo-host)",
-     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); }},
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.plugin, n, v, e); },
+     Carried::ShapesFrames, &GivenText<&HostOptions::plugin>},
     {"--input", "", "FILE", "a clip in an input format below ( - standard input)",
-     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); }},
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.input, n, v, e); },
+     Carried::ShapesFrames, &GivenText<&HostOptions::input>},
     {"--input-format", "", "NAME", "raw or y4m, whatever --input's name says",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          if (v == "raw" || v == "y4m") return !(o.inputFormat = v).empty();
          return Wants(n, "raw or y4m", v, e);
-     }},
+     },
+     Carried::ShapesFrames, &GivenText<&HostOptions::inputFormat>},
     {"--probe", "", "FILE", "tell the frame size of a .zarvo (with --size: check that one)",
-     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.probe, n, v, e); }},
+     [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) { return SetName(o.probe, n, v, e); },
+     Carried::Never, nullptr},
     {"--verbose", "", nullptr, "--probe: say how sure, and why",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.verbose = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.verbose = true; },
+     Carried::Never, nullptr},
     {"--pattern", "", "NAME", "bars or noise",
      [](HostOptions& o, const std::string&, const std::string& v, std::string& e) {
          o.pattern = v;
@@ -69,16 +81,19 @@ const OptionRow kOptions[] = {
          if (v == "bars" || v == "noise") return true;
          e = "unknown pattern '" + v + "' (bars or noise)";
          return false;
-     }},
+     },
+     Carried::ShapesFrames, [](const HostOptions& o, std::string& v) { v = o.pattern; return o.patternGiven; }},
     {"--size", "", "WxH", "the frame size of the pattern, or of raw frames",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          o.sizeGiven = true;
          return ParseSize(v, o.width, o.height) || Wants(n, "WIDTHxHEIGHT", v, e);
-     }},
+     },
+     Carried::ShapesFrames, [](const HostOptions& o, std::string& v) { v = SizeText(o.width, o.height); return o.sizeGiven; }},
     {"--frames", "", "N", "the pattern's frame count, or at most N frames of the input",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          return ParseCount(v, o.frames) || Wants(n, "a count", v, e);
-     }},
+     },
+     Carried::ShapesFrames, [](const HostOptions& o, std::string& v) { v = std::to_string(o.frames); return o.frames >= 0; }},
     {"--rate", "", "RATE", "the rate of the pattern (25), or of an input that says none",
      [](HostOptions& o, const std::string& n, const std::string& v, std::string& e) {
          Ratio rate;
@@ -86,26 +101,37 @@ const OptionRow kOptions[] = {
          if (!ParseFrameRate(v, rate)) return Wants(n, "a frame rate (30000/1001, 30000:1001, 29.97, 25)", v, e);
          o.rate = RatioText(rate, ':');
          return true;
-     }},
-    {"--format", "", "NAME", "OUTPUT's format (below); default: by its extension", &SetFormat},
+     },
+     Carried::ShapesFrames, [](const HostOptions& o, std::string& v) { v = o.rate; return o.rateGiven; }},
+    {"--format", "", "NAME", "OUTPUT's format (below); default: by its extension", &SetFormat,
+     Carried::WithExport, &GivenText<&HostOptions::format>},
     {"--y4m", "", nullptr, "short for --format y4m",
-     [](HostOptions& o, const std::string& n, const std::string&, std::string& e) { return SetFormat(o, n, "y4m", e); }},
+     [](HostOptions& o, const std::string& n, const std::string&, std::string& e) { return SetFormat(o, n, "y4m", e); },
+     Carried::Never, nullptr},
     {"--pad", "", nullptr, "pad sizes off 16 for the plug-in, and crop every frame back",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.pad = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.pad = true; },
+     Carried::ShapesFrames, &GivenFlag<&HostOptions::pad>},
     {"--quiet", "", nullptr, "no progress bar, only the closing lines",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.quiet = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.quiet = true; },
+     Carried::WithExport, &GivenFlag<&HostOptions::quiet>},
     {"--gui-errors", "", nullptr, "show the plug-in's error boxes instead of printing them",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.guiErrors = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.guiErrors = true; },
+     Carried::WithExport, &GivenFlag<&HostOptions::guiErrors>},
     {"--progress", "", nullptr, "a progress line a second where stderr is no terminal",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.progress = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.progress = true; },
+     Carried::WithExport, &GivenFlag<&HostOptions::progress>},
     {"--timing", "", nullptr, "say how much of the export went to drawing or reading frames",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.timing = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.timing = true; },
+     Carried::WithExport, &GivenFlag<&HostOptions::timing>},
     {"--about", "", nullptr, "print the plug-in's name, file filter and about text",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.about = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.about = true; },
+     Carried::Never, nullptr},
     {"--version", "", nullptr, "print zarvo-host's version and the plug-in's about text",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.version = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.version = true; },
+     Carried::Never, nullptr},
     {"--help", "-h -?", nullptr, "print this help",
-     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
+     [](HostOptions& o, const std::string&, const std::string&, std::string&) { return o.help = true; },
+     Carried::Never, nullptr},
 };
 
 bool IsNamed(const OptionRow& row, const std::string& name) {
@@ -190,31 +216,26 @@ bool CheckOptionCombination(const HostOptions& options, std::string& error) {
     return error.empty();
 }
 
-std::string OptionWords(const HostOptions& o, Shell shell, bool all) {
-    std::vector<std::string> words;
-    const auto with = [&](const char* option, const std::string& value) {
-        words.push_back(option);
-        words.push_back(CommandWord(value, shell));
-    };
-    if (!o.plugin.empty()) with("--plugin", o.plugin);
-    if (!o.input.empty()) with("--input", o.input);
-    if (!o.inputFormat.empty()) with("--input-format", o.inputFormat);
-    if (o.patternGiven) with("--pattern", o.pattern);
-    if (o.sizeGiven) with("--size", SizeText(o.width, o.height));
-    if (o.frames >= 0) with("--frames", std::to_string(o.frames));
-    if (o.rateGiven) with("--rate", o.rate);
-    if (o.pad) words.push_back("--pad");
-    if (all) {
-        if (!o.format.empty()) with("--format", o.format);
-        const std::pair<bool, const char*> flags[] = {{o.quiet, "--quiet"}, {o.progress, "--progress"},
-                                                      {o.guiErrors, "--gui-errors"}, {o.timing, "--timing"}};
-        for (const auto& flag : flags) {
-            if (flag.first) words.push_back(flag.second);
-        }
-    }
+const std::vector<OptionRow>& HostOptionTable() {
+    static const std::vector<OptionRow> table(std::begin(kOptions), std::end(kOptions));
+    return table;
+}
+
+std::string OptionWordsOf(const std::vector<OptionRow>& table, const HostOptions& options, Shell shell, bool all) {
     std::string line;
-    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    for (const OptionRow& row : table) {
+        std::string value;
+        if (row.carried == Carried::Never || (row.carried == Carried::WithExport && !all) || !row.given(options, value)) {
+            continue;
+        }
+        line += (line.empty() ? "" : " ") + std::string(row.name);
+        if (row.value != nullptr) line += " " + CommandWord(value, shell);
+    }
     return line;
+}
+
+std::string OptionWords(const HostOptions& options, Shell shell, bool all) {
+    return OptionWordsOf(HostOptionTable(), options, shell, all);
 }
 
 std::string HostUsage(const std::string& formats, const std::string& inputs) {

@@ -49,9 +49,8 @@ bool ReadsRawFrames(const HostOptions& options);
 bool CheckOptionCombination(const HostOptions& options, std::string& error);
 
 // `options` again as words of a command for `shell`, each as it was
-// given, OUTPUT not among them: those that shape the frames (--plugin,
-// --input or the pattern's, --frames, --rate, --pad), and with `all` every
-// other one too, so that the words make the same export again.
+// given, OUTPUT not among them: those the table of options says shape the
+// frames, and with `all` those that make the same export again too.
 std::string OptionWords(const HostOptions& options, Shell shell, bool all);
 
 // The help text, printed from the table of options; `formats`, the lines

@@ -6,7 +6,7 @@
 #include "tools/zarvo-host/cli/status_lines.h"
 #include "tools/zarvo-host/probe/file_byte_windows.h"
 #include "tools/zarvo-host/probe/probe_answer.h"
-#include "tools/zarvo-host/session/next_commands.h"
+#include "tools/zarvo-host/commands/next_commands.h"
 #include "tools/zarvo-host/win32/console_text.h"
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/what_opens.h"

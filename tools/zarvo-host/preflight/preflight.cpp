@@ -9,7 +9,7 @@
 #include "tools/zarvo-host/input/reader_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/name_checks.h"
-#include "tools/zarvo-host/session/next_commands.h"
+#include "tools/zarvo-host/commands/next_commands.h"
 #include "tools/zarvo-host/win32/input_file.h"
 #include "tools/zarvo-host/win32/what_opens.h"
 #include "tools/zarvo-host/win32/wide_text.h"
@@ -105,10 +105,16 @@ bool PickWriter(const HostOptions& options, const CheckedOutput& output, OutputS
 bool RefuseContainer(const ExportJob& job, const std::string& inputArgs, Refusal& refusal) {
     const char* format = FormatNotWritten(job.output.opened);
     if (format == nullptr) return true;
-    return Refuse(refusal, "OUTPUT " + job.options.output + " would be " + format +
-                               ", which zarvo-host does not write (it writes raw 4:2:0, YUV4MPEG2 and frame "
-                               "checksums); give --y4m - instead and pipe it into an encoder: " +
-                               ContainerPipe(job, inputArgs));
+    const std::string refused = "OUTPUT " + job.options.output + " would be " + format +
+                                ", which zarvo-host does not write (it writes raw 4:2:0, YUV4MPEG2 and frame "
+                                "checksums); ";
+    // A pipe into an encoder carries the rate, which raw frames without
+    // --rate do not know: a pipe printed then would be refused as run.
+    if (job.source != nullptr && job.source->shape().format.rate == "0:0") {
+        return Refuse(refusal, refused + "its encoder needs the rate, which the input does not give: give --rate "
+                                         "(25, 30000/1001, ...), and zarvo-host prints the pipe that makes it");
+    }
+    return Refuse(refusal, refused + "give --y4m - instead and pipe it into an encoder: " + ContainerPipe(job, inputArgs));
 }
 
 bool OpenSource(ExportJob& job, Refusal& refusal) {

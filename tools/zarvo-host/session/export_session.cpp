@@ -4,7 +4,7 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/session/next_commands.h"
+#include "tools/zarvo-host/commands/next_commands.h"
 #include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/interrupt.h"

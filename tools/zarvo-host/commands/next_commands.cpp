@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/session/next_commands.h"
+#include "tools/zarvo-host/commands/next_commands.h"
 
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/win32/full_path.h"
@@ -8,20 +8,25 @@
 
 Shell UserShell() { return UnderWine() ? Shell::Posix : Shell::Cmd; }
 
-std::string SystemNameWord(const std::wstring& name) {
+namespace {
+
+std::string SystemName(const std::wstring& name) {
     const std::string unixName = UnixPathOf(name);
     const std::wstring full = FullPathOf(name);
-    const std::string system = !unixName.empty() ? unixName : Utf8FromWide(full.empty() ? name : full);
-    return CommandWord(system, UserShell());
+    return !unixName.empty() ? unixName : Utf8FromWide(full.empty() ? name : full);
 }
+
+}  // namespace
+
+std::string SystemNameWord(const std::wstring& name) { return CommandWord(SystemName(name), UserShell()); }
 
 namespace {
 
 // zarvo-host itself, by the path it runs from: the plug-in beside it is the
 // one the user's command loaded.
 std::string ProgramWords() {
-    const std::wstring program = ProgramPath();
-    return UnderWine() ? "wine " + SystemNameWord(program) : SystemNameWord(program);
+    const std::string program = SystemName(ProgramPath());
+    return UnderWine() ? "wine " + CommandWord(program, Shell::Posix) : ProgramWord(program, Shell::Cmd);
 }
 
 // ffmpeg's head of a pipe that makes a stream zarvo-host reads of --input.
@@ -30,10 +35,12 @@ std::string FfmpegHead(const HostOptions& options, const std::string& inputArgs)
     return "ffmpeg -i " + clip + " " + inputArgs + " - | ";
 }
 
-// The options with --input "-" where ffmpeg feeds it: its stream says the
-// rate, so no --rate goes with it.
+// The options with --input "-" where ffmpeg feeds it: its YUV4MPEG2 stream
+// says its size, its rate and its format, so none of those goes with it.
 HostOptions FedByFfmpeg(HostOptions options) {
     options.input = "-";
+    options.inputFormat.clear();
+    options.sizeGiven = false;
     options.rateGiven = false;
     return options;
 }
@@ -60,6 +67,5 @@ std::string ContainerPipe(const ExportJob& job, const std::string& inputArgs) {
 
 std::string InputPipe(const ExportJob& job, const std::string& inputArgs) {
     return FfmpegHead(job.options, inputArgs) + ProgramWords() + " " +
-           OptionWords(FedByFfmpeg(job.options), UserShell(), true) + " " +
-           CommandWord(job.options.output, UserShell());
+           OptionWords(FedByFfmpeg(job.options), UserShell(), true) + " " + OutputWords(job.options.output, UserShell());
 }

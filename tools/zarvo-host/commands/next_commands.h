@@ -2,8 +2,8 @@
 // the job itself, so that running one does what the user's own command
 // would have done: in the words of the user's shell (a POSIX shell under
 // Wine, cmd on Windows), naming files as that system spells them.
-#ifndef ZARVO_TOOLS_ZARVO_HOST_SESSION_NEXT_COMMANDS_H
-#define ZARVO_TOOLS_ZARVO_HOST_SESSION_NEXT_COMMANDS_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_COMMANDS_NEXT_COMMANDS_H
+#define ZARVO_TOOLS_ZARVO_HOST_COMMANDS_NEXT_COMMANDS_H
 
 #include <string>
 
