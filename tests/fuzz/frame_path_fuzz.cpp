@@ -1,4 +1,4 @@
-// A frame's whole path on arbitrary YUV4MPEG2 bytes: the table of readers,
+// A frame's whole path on arbitrary YUV4MPEG2 bytes: the table of input formats,
 // --pad, the conversion, the cutter and its crop, and each writer. What
 // comes out is held against the input's own planes read by position (4:2:0
 // chroma as it is, 4:2:2 chroma the rounded mean of each row pair), the
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "convert/frame_converters.h"
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 #include "tools/zarvo-host/output/frame_cutter.h"
 #include "tools/zarvo-host/output/md5.h"

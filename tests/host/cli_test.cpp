@@ -18,7 +18,7 @@
 #include "tools/zarvo-host/cli/option_table.h"
 #include "tools/zarvo-host/cli/progress_meter.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST(HostOptions, ValuesAfterEqualsAndTheEndOfOptions) {
 // shows it.
 TEST(HostOptions, EveryOptionInBothFormsAndInTheHelp) {
     const std::map<std::string, std::string> samples = {{"--pattern", "noise"}, {"--size", "64x32"}, {"--frames", "3"}, {"--rate", "30000:1001"}, {"--format", "framemd5"}, {"--input-format", "raw"}};
-    const std::string usage = HostUsage(WritersHelp(), ReadersHelp());
+    const std::string usage = HostUsage(WritersHelp(), InputFormatsHelp());
     // It is read in an 80-column window.
     for (size_t at = 0, end; at < usage.size(); at = end + 1) {
         end = usage.find('\n', at);

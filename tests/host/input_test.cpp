@@ -1,4 +1,4 @@
-// zarvo-host's frame sources, natively: the table of readers and their
+// zarvo-host's frame sources, natively: the table of input formats and their
 // probes, the YUV4MPEG2 reader and its packing, the test pattern, and the
 // read-ahead rule the plug-in relies on.
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 
 #include "tests/host/temp_stream.h"
 #include "tools/zarvo-host/input/pattern_source.h"
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 #include "tools/zarvo-host/input/y4m_source.h"
-#include "tools/zarvo-host/input/test_pattern.h"
+#include "tools/zarvo-host/input/pattern_frames.h"
 #include "tools/zarvo-host/input/y4m_reader.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
@@ -246,14 +246,14 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
 // out as the same frame drawn by a fresh pattern.
 // The 75% colour bars of 8-bit BT.601 video, left to right, over the top
 // three quarters; black below, where the white box moves.
-TEST(TestPattern, BarsAreTheColoursTheyAreNamedFor) {
+TEST(PatternFrames, BarsAreTheColoursTheyAreNamedFor) {
     const struct {
         const char* name;
         uint8_t y, cb, cr;
     } bars[] = {{"white", 180, 128, 128}, {"yellow", 162, 44, 142}, {"cyan", 131, 156, 44}, {"green", 112, 72, 58},
                 {"magenta", 84, 184, 198}, {"red", 65, 100, 212}, {"blue", 35, 212, 114}};
     const int32_t w = 700, h = 480;
-    TestPattern pattern("bars", w, h);
+    PatternFrames pattern("bars", w, h);
     const uint8_t* frame = pattern.Frame(25);  // the box mid-way, the number top left
     auto pixel = [&](int32_t x, int32_t y) { return frame + 2 * (static_cast<ptrdiff_t>(y) * w + (x & ~1)); };
     for (int i = 0; i < 7; ++i) {
@@ -267,15 +267,15 @@ TEST(TestPattern, BarsAreTheColoursTheyAreNamedFor) {
     EXPECT_EQ((std::vector<int>{box[0], box[1], box[2], box[3]}), (std::vector<int>{235, 128, 235, 128}));
 }
 
-TEST(TestPattern, FramesAreTheSameWhateverCameBefore) {
+TEST(PatternFrames, FramesAreTheSameWhateverCameBefore) {
     const int32_t w = 96, h = 64;
     const size_t bytes = 2 * w * h;
     for (const char* name : {"bars", "noise"}) {
-        TestPattern reused(name, w, h);
+        PatternFrames reused(name, w, h);
         for (int32_t index : {0, 1, 2, 7, 49, 50, 123, 9999, 3}) {
             const uint8_t* drawn = reused.Frame(index);
             const std::vector<uint8_t> frame(drawn, drawn + bytes);
-            TestPattern fresh(name, w, h);
+            PatternFrames fresh(name, w, h);
             const uint8_t* expected = fresh.Frame(index);
             EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes)) << name << " frame " << index;
         }
@@ -284,33 +284,33 @@ TEST(TestPattern, FramesAreTheSameWhateverCameBefore) {
 
 // Narrow, tall and small frames clip the frame number's digits away, in
 // part or whole; every frame must still draw, and match a fresh drawing.
-TEST(TestPattern, EverySizeDrawsEveryFrameNumber) {
+TEST(PatternFrames, EverySizeDrawsEveryFrameNumber) {
     const std::pair<int32_t, int32_t> sizes[] = {{16, 160}, {32, 480},  {48, 1088}, {256, 4096},
                                                  {64, 480}, {16, 16},   {2, 2},     {2, 1088},
                                                  {8192, 16}, {720, 480}};
     for (const auto& size : sizes) {
         const int32_t w = size.first, h = size.second;
         const size_t bytes = 2 * static_cast<size_t>(w) * h;
-        TestPattern reused("bars", w, h);
+        PatternFrames reused("bars", w, h);
         for (int32_t index = 0; index < 120; ++index) {
             const uint8_t* drawn = reused.Frame(index);
             if (index % 23 != 0 && index != 119) continue;
             const std::vector<uint8_t> frame(drawn, drawn + bytes);
-            TestPattern fresh("bars", w, h);
+            PatternFrames fresh("bars", w, h);
             const uint8_t* expected = fresh.Frame(index);
             EXPECT_TRUE(frame == std::vector<uint8_t>(expected, expected + bytes))
                 << w << "x" << h << " frame " << index;
         }
-        TestPattern noise("noise", w, h);
+        PatternFrames noise("noise", w, h);
         EXPECT_NE(noise.Frame(119), nullptr);
     }
 }
 
-TEST(TestPattern, FramesMoveFromIndexToIndex) {
+TEST(PatternFrames, FramesMoveFromIndexToIndex) {
     const int32_t w = 64, h = 48;
     const size_t bytes = 2 * w * h;
     for (const char* name : {"bars", "noise"}) {
-        TestPattern pattern(name, w, h);
+        PatternFrames pattern(name, w, h);
         const uint8_t* p = pattern.Frame(0);
         const std::vector<uint8_t> first(p, p + bytes);
         p = pattern.Frame(1);

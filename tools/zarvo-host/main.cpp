@@ -15,7 +15,7 @@
 #include "plugin/zarvo_version.h"
 #include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/preflight.h"
 #include "tools/zarvo-host/commands/probe_command.h"
@@ -108,7 +108,7 @@ int Run(int argc, wchar_t** argv) {
     Refusal refusal;
     if (!ReadCommandLine(argc, argv, job.options, refusal)) return Fail(refusal);
     if (job.options.help) {
-        Print(HostUsage(WritersHelp(), ReadersHelp()));
+        Print(HostUsage(WritersHelp(), InputFormatsHelp()));
         return FinishStandardOutput();
     }
     if (!job.options.probe.empty()) {

@@ -55,7 +55,7 @@ std::string OptionWords(const HostOptions& options, Shell shell, bool all);
 
 // The help text, printed from the table of options; `formats`, the lines
 // that list OUTPUT's formats, from the table of writers, and `inputs`
-// those of the input formats, from the table of readers.
+// those of the input formats, from the table of input formats.
 std::string HostUsage(const std::string& formats, const std::string& inputs);
 
 // Every option's name, and whether it takes a value: for the tests that

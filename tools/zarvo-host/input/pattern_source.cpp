@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 
 PatternSource::PatternSource(const std::string& name, int32_t width, int32_t height, int32_t count,
                              const std::string& rate)
@@ -33,4 +33,4 @@ bool IsPattern(const SourceInput& input) { return input.options.input.empty(); }
 
 }  // namespace
 
-extern const ReaderEntry kPatternReader = {"pattern", nullptr, nullptr, nullptr, 0, &IsPattern, &OpenPattern};
+extern const InputFormatEntry kPatternInput = {"pattern", nullptr, nullptr, nullptr, 0, &IsPattern, &OpenPattern};

@@ -3,7 +3,7 @@
 #define ZARVO_TOOLS_ZARVO_HOST_INPUT_PATTERN_SOURCE_H
 
 #include "tools/zarvo-host/input/frame_source.h"
-#include "tools/zarvo-host/input/test_pattern.h"
+#include "tools/zarvo-host/input/pattern_frames.h"
 
 class PatternSource : public FrameSource {
 public:
@@ -16,7 +16,7 @@ public:
     const uint8_t* Frame(int32_t index) override;
 
 private:
-    TestPattern pattern_;
+    PatternFrames pattern_;
     int32_t count_;
 };
 

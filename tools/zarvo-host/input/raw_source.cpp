@@ -6,10 +6,10 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/frame_size.h"
-#include "tools/zarvo-host/input/frame_reader.h"
+#include "tools/zarvo-host/input/input_format.h"
 #include "tools/zarvo-host/probe/file_byte_windows.h"
 #include "tools/zarvo-host/probe/frame_size_probe.h"
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 #include "tools/zarvo-host/input/yuy2_packing.h"
 
 RawSource::RawSource(FILE* stream, std::string first, int32_t width, int32_t height, int64_t wholeFrames,
@@ -150,6 +150,6 @@ std::unique_ptr<FrameSource> OpenRaw(const SourceInput& input, std::string& erro
 
 }  // namespace
 
-extern const ReaderEntry kRawReader = {
+extern const InputFormatEntry kRawInput = {
     "raw 4:2:0", "raw", "raw planar 4:2:0 (.zarvo, .yuv): sized by --size or the probe",
     nullptr, 0, &NamedRaw, &OpenRaw};

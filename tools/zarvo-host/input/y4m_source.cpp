@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "convert/frame_converters.h"
-#include "tools/zarvo-host/input/frame_reader.h"
+#include "tools/zarvo-host/input/input_format.h"
 
 Y4mSource::Y4mSource(Y4mReader reader, int64_t streamBytes, int32_t limit)
     : FrameSource(reader.width(), reader.height()),
@@ -127,6 +127,6 @@ bool StartsAsY4m(const SourceInput& input) {
 
 }  // namespace
 
-extern const ReaderEntry kY4mReader = {"YUV4MPEG2", "y4m",
+extern const InputFormatEntry kY4mInput = {"YUV4MPEG2", "y4m",
                                        "YUV4MPEG2 4:2:0 or 4:2:2, known by its first bytes",
                                        "'YUV4MPEG2 ' header line", sizeof kMagic - 1, &StartsAsY4m, &OpenY4m};

@@ -6,7 +6,7 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/frame_size.h"
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 #include "tools/zarvo-host/output/writer_table.h"
 #include "tools/zarvo-host/preflight/name_checks.h"
 #include "tools/zarvo-host/commands/next_commands.h"

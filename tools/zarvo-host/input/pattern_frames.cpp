@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/input/test_pattern.h"
+#include "tools/zarvo-host/input/pattern_frames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +43,7 @@ std::vector<uint8_t> Row(ptrdiff_t width, Colour c) {
 
 }  // namespace
 
-TestPattern::TestPattern(const std::string& name, int32_t width, int32_t height)
+PatternFrames::PatternFrames(const std::string& name, int32_t width, int32_t height)
     : noise_(name == "noise"), width_(width), height_(height),
       frameBytes_(static_cast<size_t>(PackedFrameBytes(width, height))) {
     if (noise_) {
@@ -69,7 +69,7 @@ TestPattern::TestPattern(const std::string& name, int32_t width, int32_t height)
     whiteRow_ = Row(width, kWhite);
 }
 
-const uint8_t* TestPattern::Frame(int32_t index) {
+const uint8_t* PatternFrames::Frame(int32_t index) {
     if (noise_) {
         const size_t offset = static_cast<size_t>(static_cast<uint32_t>(index)) * kNoiseStep % kNoiseSlack;
         return pixels_.data() + offset;
@@ -78,7 +78,7 @@ const uint8_t* TestPattern::Frame(int32_t index) {
     return pixels_.data();
 }
 
-TestPattern::Rect TestPattern::Clip(ptrdiff_t x, ptrdiff_t y, ptrdiff_t w, ptrdiff_t h) const {
+PatternFrames::Rect PatternFrames::Clip(ptrdiff_t x, ptrdiff_t y, ptrdiff_t w, ptrdiff_t h) const {
     Rect r{std::max<ptrdiff_t>(0, x), std::max<ptrdiff_t>(0, y), std::min(width_, x + w), std::min(height_, y + h)};
     r.x0 &= ~1;
     r.x1 = std::min(width_, (r.x1 + 1) & ~1);
@@ -87,7 +87,7 @@ TestPattern::Rect TestPattern::Clip(ptrdiff_t x, ptrdiff_t y, ptrdiff_t w, ptrdi
     return r;
 }
 
-void TestPattern::PaintBackground(Rect r) {
+void PatternFrames::PaintBackground(Rect r) {
     const ptrdiff_t barsHeight = height_ * 3 / 4;
     for (ptrdiff_t y = r.y0; y < r.y1; ++y) {
         const std::vector<uint8_t>& row = y < barsHeight ? barsRow_ : blackRow_;
@@ -97,7 +97,7 @@ void TestPattern::PaintBackground(Rect r) {
 
 // The rectangle in the colour of `row`; remembered for the next frame when
 // `remember` says so (a rectangle inside one remembered already is not).
-void TestPattern::FillRect(Rect r, const std::vector<uint8_t>& row, bool remember) {
+void PatternFrames::FillRect(Rect r, const std::vector<uint8_t>& row, bool remember) {
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
     for (ptrdiff_t y = r.y0; y < r.y1; ++y) {
         std::memcpy(&pixels_[(y * width_ + r.x0) * 2], &row[2 * r.x0], 2 * static_cast<size_t>(r.x1 - r.x0));
@@ -105,7 +105,7 @@ void TestPattern::FillRect(Rect r, const std::vector<uint8_t>& row, bool remembe
     if (remember) drawn_.push_back(r);
 }
 
-void TestPattern::DrawNumber(int32_t value, ptrdiff_t x, ptrdiff_t y, ptrdiff_t scale) {
+void PatternFrames::DrawNumber(int32_t value, ptrdiff_t x, ptrdiff_t y, ptrdiff_t scale) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", value);
     FillRect(Clip(x - scale, y - scale, (4 * n + 1) * scale, 7 * scale), blackRow_, true);
@@ -124,7 +124,7 @@ void TestPattern::DrawNumber(int32_t value, ptrdiff_t x, ptrdiff_t y, ptrdiff_t 
     }
 }
 
-void TestPattern::DrawBars(int32_t index) {
+void PatternFrames::DrawBars(int32_t index) {
     if (!painted_) {
         PaintBackground(Rect{0, 0, width_, height_});
         painted_ = true;

@@ -1,19 +1,19 @@
 // zarvo-host's built-in frames in YUY2, cheap next to the conversion they
 // feed: the pattern must not be what an export through it measures.
-#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_TEST_PATTERN_H
-#define ZARVO_TOOLS_ZARVO_HOST_INPUT_TEST_PATTERN_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_PATTERN_FRAMES_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_PATTERN_FRAMES_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class TestPattern {
+class PatternFrames {
 public:
     // "bars": colour bars, a box that moves along the bottom strip and the
     // frame number. "noise": every byte random, a new frame each index.
     // Takes the memory for its frames; std::bad_alloc when there is none.
-    TestPattern(const std::string& name, int32_t width, int32_t height);
+    PatternFrames(const std::string& name, int32_t width, int32_t height);
 
     // Frame `index` (2 * width * height bytes of YUY2), valid until the next
     // call. The same index gives the same bytes. Bars repaint only what moved

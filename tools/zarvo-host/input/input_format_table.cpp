@@ -1,4 +1,4 @@
-#include "tools/zarvo-host/input/reader_table.h"
+#include "tools/zarvo-host/input/input_format_table.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,19 +7,19 @@
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/input/padded_frames.h"
 
-extern const ReaderEntry kPatternReader;
-extern const ReaderEntry kRawReader;
-extern const ReaderEntry kY4mReader;
+extern const InputFormatEntry kPatternInput;
+extern const InputFormatEntry kRawInput;
+extern const InputFormatEntry kY4mInput;
 
 namespace {
 
 // A name ending in .zarvo is raw frames, whatever its first bytes are.
-const ReaderEntry* const kReaders[] = {&kPatternReader, &kRawReader, &kY4mReader};
+const InputFormatEntry* const kInputFormats[] = {&kPatternInput, &kRawInput, &kY4mInput};
 
 // The first bytes of the stream, enough for every probe.
 std::string ReadHead(FILE* stream) {
     size_t longest = 0;
-    for (const ReaderEntry* reader : kReaders) longest = std::max(longest, reader->probeBytes);
+    for (const InputFormatEntry* entry : kInputFormats) longest = std::max(longest, entry->probeBytes);
     std::string head(longest, '\0');
     head.resize(std::fread(&head[0], 1, longest, stream));
     return head;
@@ -27,9 +27,9 @@ std::string ReadHead(FILE* stream) {
 
 std::string NoReaderFor() {
     std::string known;
-    for (const ReaderEntry* reader : kReaders) {
-        if (reader->sign == nullptr) continue;
-        known += std::string(known.empty() ? "" : " or ") + reader->name + " stream (no " + reader->sign + ")";
+    for (const InputFormatEntry* entry : kInputFormats) {
+        if (entry->sign == nullptr) continue;
+        known += std::string(known.empty() ? "" : " or ") + entry->name + " stream (no " + entry->sign + ")";
     }
     return "not a " + known + "; ffmpeg makes one from any clip";
 }
@@ -41,12 +41,12 @@ std::string NoMemoryForFrame(int32_t width, int32_t height) {
            std::to_string(PackedFrameBytes(width, height)) + " bytes)";
 }
 
-std::string ReadersHelp() {
+std::string InputFormatsHelp() {
     std::string lines;
-    for (const ReaderEntry* reader : kReaders) {
-        if (reader->format == nullptr) continue;
-        const std::string name = reader->format;
-        lines += "  " + name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') + reader->help + "\n";
+    for (const InputFormatEntry* entry : kInputFormats) {
+        if (entry->format == nullptr) continue;
+        const std::string name = entry->format;
+        lines += "  " + name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') + entry->help + "\n";
     }
     return lines;
 }
@@ -63,11 +63,11 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* s
                     : "empty: the file holds no bytes at all";
         return nullptr;
     }
-    for (const ReaderEntry* reader : kReaders) {
+    for (const InputFormatEntry* entry : kInputFormats) {
         if (!options.inputFormat.empty() && stream != nullptr) {
-            if (reader->format != nullptr && options.inputFormat == reader->format) return reader->open(input, error);
-        } else if (reader->probe(input)) {
-            return reader->open(input, error);
+            if (entry->format != nullptr && options.inputFormat == entry->format) return entry->open(input, error);
+        } else if (entry->probe(input)) {
+            return entry->open(input, error);
         }
     }
     error = NoReaderFor();

@@ -1,9 +1,9 @@
 // The table of input formats, and the one place that opens a source and
 // pads it for the plug-in.
-#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_READER_TABLE_H
-#define ZARVO_TOOLS_ZARVO_HOST_INPUT_READER_TABLE_H
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_INPUT_FORMAT_TABLE_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_INPUT_FORMAT_TABLE_H
 
-#include "tools/zarvo-host/input/frame_reader.h"
+#include "tools/zarvo-host/input/input_format.h"
 
 // The source of the first reader whose probe takes the input: the pattern
 // without --input, a stream by its first bytes. nullptr, with the reason.
@@ -15,7 +15,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const HostOptions& options, FILE* s
 
 // One line an input format for --help: the name --input-format takes, what
 // it reads.
-std::string ReadersHelp();
+std::string InputFormatsHelp();
 
 // `source` padded to multiples of 16 (its sides are even); as it is when
 // they are multiples already. nullptr, with the reason, when there is no

@@ -1,8 +1,8 @@
 // One input format: whether an input is its own, and how a source of frames
 // is opened from it. Adding a format is one file and one row of
-// reader_table.cpp.
-#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_FRAME_READER_H
-#define ZARVO_TOOLS_ZARVO_HOST_INPUT_FRAME_READER_H
+// input_format_table.cpp.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_INPUT_INPUT_FORMAT_H
+#define ZARVO_TOOLS_ZARVO_HOST_INPUT_INPUT_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ struct SourceInput {
     std::string* ffmpegArgs = nullptr;
 };
 
-struct ReaderEntry {
+struct InputFormatEntry {
     const char* name;
     // What --input-format calls it ("raw", "y4m"); nullptr for the pattern.
     const char* format;
