@@ -321,12 +321,9 @@ TEST(OptionWords, CarryARowAddedToTheTable) {
     EXPECT_EQ(OptionWordsOf(table, options, Shell::Posix, true), "--quiet");
 }
 
-TEST(FaultName, NamesTheFaultsAPlugInMayEndWith) {
-    EXPECT_EQ(FaultName(0xC0000005u), "access violation");
-    EXPECT_EQ(FaultName(0xC000001Du), "illegal instruction");
-    EXPECT_EQ(FaultName(0xC0000094u), "integer division by zero");
-    EXPECT_EQ(FaultName(0xE06D7363u), "");
-}
+// The names of faults a plug-in raises are held by raising them, end to
+// end (test_export_failures); here only what has no name.
+TEST(FaultName, GivesNoNameToAnExceptionThatIsNoFault) { EXPECT_EQ(FaultName(0xE06D7363u), ""); }
 
 TEST(SizeAdvice, PadsUpAndCropsDownToMultiplesOf16) {
     // Even sizes zarvo-host pads itself; odd ones it cannot.

@@ -1,8 +1,9 @@
 // An output plug-in that writes two whole frames and then faults, reading
-// through a null pointer: what zarvo-host must end cleanly from, with the
-// count of what was written.
+// through a null pointer (or as ZARVO_CRASH_WITH names): what zarvo-host
+// must end cleanly from, with the count of what was written.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "plugin/output_plugin_table.h"
 
@@ -17,6 +18,16 @@ int32_t ZARVO_CDECL CrashAfterTwoFrames(const ExportRequest* request) {
         if (request->fetchFrame(i, Yuy2FourCc) == nullptr) break;
         std::fwrite(frame, 1, frameBytes, out);
     }
+    // ZARVO_CRASH_WITH picks the fault, so that each name zarvo-host gives
+    // one is held by the fault itself.
+    const char* with = std::getenv("ZARVO_CRASH_WITH");
+    const std::string fault = with != nullptr ? with : "";
+    if (fault == "illegal instruction") __builtin_trap();
+    if (fault == "integer division by zero") {
+        volatile int zero = 0;
+        return 1 / zero;
+    }
+    if (fault == "breakpoint") __debugbreak();
     volatile const int* nowhere = nullptr;
     return *nowhere;
 }

@@ -85,14 +85,22 @@ TEST(Yuy2Packing, EveryRoutineMatchesThePlainOne) {
 #endif
 }
 
-TEST(Y4mReader, ReadsFramesUntilTheEnd) {
-    // 2x1 pixels: Y Y Cb Cr per frame.
-    TempStream stream("YUV4MPEG2 W2 H1 F25:1 Ip C422 XYSCSS=422\nFRAME\n\x01\x02\x03\x04"
-                      "FRAME Ixyz\n\x05\x06\x07\x08");
-    FILE* f = stream.get();
+// A YUV4MPEG2 reader opened on `bytes`, kept with the stream it reads.
+struct OpenedReader {
+    TempStream stream;
     Y4mReader reader;
     std::string error;
-    ASSERT_TRUE(reader.Open(f, error)) << error;
+    bool ok;
+    explicit OpenedReader(const std::string& bytes) : stream(bytes), ok(reader.Open(stream.get(), error)) {}
+};
+
+TEST(Y4mReader, ReadsFramesUntilTheEnd) {
+    // 2x1 pixels: Y Y Cb Cr per frame.
+    OpenedReader opened("YUV4MPEG2 W2 H1 F25:1 Ip C422 XYSCSS=422\nFRAME\n\x01\x02\x03\x04"
+                      "FRAME Ixyz\n\x05\x06\x07\x08");
+    Y4mReader& reader = opened.reader;
+    std::string& error = opened.error;
+    ASSERT_TRUE(opened.ok) << error;
     EXPECT_EQ(reader.width(), 2);
     EXPECT_EQ(reader.height(), 1);
     std::vector<uint8_t> frame;
@@ -117,11 +125,10 @@ TEST(Y4mReader, KeepsTheRateInterlacingAndAspect) {
         {"YUV4MPEG2 W2 H2 Fx:1 F+30:1 Ipp A1:0 C422\n", {"25:1", "p", "0:0", "", "", ""}},
     };
     for (const auto& c : cases) {
-        TempStream stream(c.first);
-        FILE* f = stream.get();
-        Y4mReader reader;
-        std::string error;
-        ASSERT_TRUE(reader.Open(f, error)) << c.first << error;
+        OpenedReader opened(c.first);
+        Y4mReader& reader = opened.reader;
+        std::string& error = opened.error;
+        ASSERT_TRUE(opened.ok) << c.first << error;
         EXPECT_EQ(reader.format().rate, c.second.rate) << c.first;
         EXPECT_EQ(reader.format().interlace, c.second.interlace) << c.first;
         EXPECT_EQ(reader.format().aspect, c.second.aspect) << c.first;
@@ -140,10 +147,10 @@ TEST(Y4mReader, HandsEach420ChromaRowToBothRowsOfItsPair) {
     const std::string frame = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
                               "\x65\x66\x67\x68\xc9\xca\xcb\xcc";
     for (const auto& layout : layouts) {
-        TempStream stream(std::string("YUV4MPEG2 W4 H3") + layout.first + "\nFRAME\n" + frame);
-        Y4mReader reader;
-        std::string error;
-        ASSERT_TRUE(reader.Open(stream.get(), error)) << layout.first << error;
+        OpenedReader opened(std::string("YUV4MPEG2 W4 H3") + layout.first + "\nFRAME\n" + frame);
+        Y4mReader& reader = opened.reader;
+        std::string& error = opened.error;
+        ASSERT_TRUE(opened.ok) << layout.first << error;
         EXPECT_EQ(reader.format().chroma, layout.second);
         EXPECT_EQ(reader.format().source, layout.second);
         std::vector<uint8_t> yuy2;
@@ -154,20 +161,17 @@ TEST(Y4mReader, HandsEach420ChromaRowToBothRowsOfItsPair) {
             << layout.first;
         EXPECT_EQ(reader.ReadFrame(yuy2, error), Y4mReader::End) << "the frame is 20 bytes, not more";
     }
-    TempStream stream("YUV4MPEG2 W2 H1 C422\n");
-    Y4mReader reader;
-    std::string error;
-    ASSERT_TRUE(reader.Open(stream.get(), error));
+    OpenedReader opened("YUV4MPEG2 W2 H1 C422\n");
+    Y4mReader& reader = opened.reader;
+    ASSERT_TRUE(opened.ok);
     EXPECT_EQ(reader.format().chroma, "420mpeg2");
 }
 
 TEST(Y4mReader, TakesSidesUpTo8192) {
     for (const char* header : {"YUV4MPEG2 W8192 H16 C422\n", "YUV4MPEG2 W16 H8192 C422\n"}) {
-        TempStream stream(header);
-        FILE* f = stream.get();
-        Y4mReader reader;
-        std::string error;
-        EXPECT_TRUE(reader.Open(f, error)) << header << error;
+        OpenedReader opened(header);
+        std::string& error = opened.error;
+        EXPECT_TRUE(opened.ok) << header << error;
     }
 }
 
@@ -179,10 +183,10 @@ TEST(Y4mReader, KeepsTheColourRange) {
         {" XCOLORRANGE=full", ""},     {" XCOLORRANGE=", ""},
     };
     for (const auto& c : cases) {
-        TempStream stream(std::string("YUV4MPEG2 W2 H2 F25:1 C420jpeg") + c.first + "\n");
-        Y4mReader reader;
-        std::string error;
-        ASSERT_TRUE(reader.Open(stream.get(), error)) << error;
+        OpenedReader opened(std::string("YUV4MPEG2 W2 H2 F25:1 C420jpeg") + c.first + "\n");
+        Y4mReader& reader = opened.reader;
+        std::string& error = opened.error;
+        ASSERT_TRUE(opened.ok) << error;
         EXPECT_EQ(reader.format().range, c.second) << c.first;
     }
 }
@@ -210,11 +214,10 @@ TEST(Y4mReader, RefusesWhatItCannotHandOut) {
         {"YUV4MPEG2 W64 H16 C422 X" + std::string(5000, 'a') + "\n", "header line longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
-        TempStream stream(c.first);
-        FILE* f = stream.get();
-        Y4mReader reader;
-        std::string error;
-        EXPECT_FALSE(reader.Open(f, error)) << c.first;
+        OpenedReader opened(c.first);
+        Y4mReader& reader = opened.reader;
+        std::string& error = opened.error;
+        EXPECT_FALSE(opened.ok) << c.first;
         EXPECT_NE(error.find(c.second), std::string::npos) << error;
         // A layout refused says the -pix_fmt that converts it, and only then.
         const size_t convert = error.find("convert with ffmpeg -pix_fmt ");
@@ -230,11 +233,10 @@ TEST(Y4mReader, ReportsATruncatedOrUnframedFrame) {
          "FRAME line of frame 1 longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
-        TempStream stream("YUV4MPEG2 W2 H1 C422\n" + c.first);
-        FILE* f = stream.get();
-        Y4mReader reader;
-        std::string error;
-        ASSERT_TRUE(reader.Open(f, error));
+        OpenedReader opened("YUV4MPEG2 W2 H1 C422\n" + c.first);
+        Y4mReader& reader = opened.reader;
+        std::string& error = opened.error;
+        ASSERT_TRUE(opened.ok);
         std::vector<uint8_t> frame;
         EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Frame);
         EXPECT_EQ(reader.ReadFrame(frame, error), Y4mReader::Error);

@@ -100,4 +100,48 @@ TEST(ExportSession, TwoExportsInOneProcessShareNothing) {
     FreeLibrary(plugin.module);
 }
 
+int64_t FileBytes(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+DWORD WINAPI RunSession(void* session) {
+    std::string error;
+    return static_cast<ExportSession*>(session)->Run(error) ? 0 : 1;
+}
+
+// As the system calls the console handler: on a thread of its own.
+DWORD WINAPI PressCtrlC(void*) { return ExportSession::OnConsoleControl(CTRL_C_EVENT); }
+
+// A Ctrl-C's handler runs on a thread of its own, watching the phase of the
+// export it interrupted; the export ends and its session goes while the
+// handler may still be watching. The session waits for it. (Last: the
+// interrupt counted here stays counted for the rest of the process.)
+TEST(ExportSession, OutlivesTheConsoleHandlerThatInterruptsIt) {
+    const Plugin plugin = LoadZarvo();
+    ASSERT_NE(plugin.table, nullptr) << "ZARVO_PLUGIN must name zarvo.auo";
+    const std::string path = TempPath("interrupted.zarvo");
+    HANDLE handler = nullptr;
+    {
+        ExportJob job;
+        FillJob(job, plugin, std::make_unique<PatternSource>("bars", 64, 64, 1000000), path);
+        ExportSession session(job);
+        HANDLE exporter = CreateThread(nullptr, 0, &RunSession, &session, 0, nullptr);
+        ASSERT_NE(exporter, nullptr);
+        // The export is running once its frames reach the file.
+        for (int waited = 0; waited < 10000 && FileBytes(path) < 64 * 64 * 3 / 2; waited += 5) Sleep(5);
+        ASSERT_GE(FileBytes(path), 64 * 64 * 3 / 2) << "the export writing its frames";
+        handler = CreateThread(nullptr, 0, &PressCtrlC, nullptr, 0, nullptr);
+        ASSERT_NE(handler, nullptr);
+        ASSERT_EQ(WaitForSingleObject(exporter, 10000), WAIT_OBJECT_0) << "the export ending on the interrupt";
+        CloseHandle(exporter);
+        session.Report();
+    }
+    EXPECT_EQ(ExportSession::HandlersInside(), 0) << "a handler still inside a session that is gone";
+    ASSERT_EQ(WaitForSingleObject(handler, 10000), WAIT_OBJECT_0) << "the console handler returning";
+    CloseHandle(handler);
+    FreeLibrary(plugin.module);
+}
+
 }  // namespace

@@ -192,14 +192,21 @@ class FailuresDuringAnExport(HostTestCase):
                           "not enough memory for a 16384x16384 frame (536870912 bytes) to pad 16382x16382 into")
 
     def test_a_plugin_that_crashes_ends_with_the_summary(self):
-        result = run_host("--plugin", CRASHING_PLUGIN, "--size", "16x16", "--frames", "5", self.output)
-        stderr = result.stderr.decode()
-        self.assertEqual(result.returncode, 1, stderr)
-        self.assertIn("failed: 2 frames", stderr)
-        self.assertRegex(stderr, r"zarvo-host: the plug-in crashed: access violation \(exception 0xC0000005\) "
-                                 r"at crashing_plugin\.auo\+0x[0-9A-F]+\n")
-        self.assertNotIn("Unhandled", stderr)
-        self.assertEqual(os.path.getsize(self.output), 2 * 384)
+        # Each fault raised for real in the plug-in, and named by its code.
+        faults = [("", "access violation", "0xC0000005"), ("illegal instruction", "illegal instruction", "0xC000001D"),
+                  ("integer division by zero", "integer division by zero", "0xC0000094"),
+                  ("breakpoint", "breakpoint", "0x80000003")]
+        for with_, name, code in faults:
+            with self.subTest(fault=name):
+                result = run_host("--plugin", CRASHING_PLUGIN, "--size", "16x16", "--frames", "5", self.output,
+                                  env={"ZARVO_CRASH_WITH": with_})
+                stderr = result.stderr.decode()
+                self.assertEqual(result.returncode, 1, stderr)
+                self.assertIn("failed: 2 frames", stderr)
+                self.assertRegex(stderr, r"zarvo-host: the plug-in crashed: " + name + r" \(exception " + code +
+                                         r"\) at crashing_plugin\.auo\+0x[0-9A-F]+\n")
+                self.assertNotIn("Unhandled", stderr)
+                self.assertEqual(os.path.getsize(self.output), 2 * 384)
 
 if __name__ == "__main__":
     unittest.main()

@@ -46,6 +46,17 @@ std::string DescribeFault(const EXCEPTION_RECORD& fault, HMODULE plugin) {
 
 ExportSession* volatile ExportSession::current_ = nullptr;
 volatile LONG ExportSession::begun_ = 0;
+volatile LONG ExportSession::handlersInside_ = 0;
+
+namespace {
+
+// Set each time a console handler leaves the session it used.
+HANDLE HandlerLeft() {
+    static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return event;
+}
+
+}  // namespace
 
 namespace {
 
@@ -69,6 +80,10 @@ ExportSession::~ExportSession() {
     output_.Restore();
     boxes_.Restore();
     InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&current_), nullptr, this);
+    // A Ctrl-C's handler runs on a thread of its own, and may still be
+    // watching this session's phase as the export ends: it must be out of
+    // the session before the session's memory goes.
+    while (handlersInside_ != 0 && HandlerLeft() != nullptr) WaitForSingleObject(HandlerLeft(), INFINITE);
 }
 
 ExportSession* ExportSession::Current() { return current_; }
@@ -76,11 +91,15 @@ ExportSession* ExportSession::Current() { return current_; }
 BOOL WINAPI ExportSession::OnConsoleControl(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
     const LONG count = CountInterrupt();
+    // Counted in before the session is looked at, so that its destructor,
+    // which clears current_ first, waits for this handler to leave it.
+    InterlockedIncrement(&handlersInside_);
     ExportSession* session = current_;
-    if (session != nullptr && session->phase_.Running()) {
-        session->phase_.Interrupt(count);
-        return TRUE;
-    }
+    const bool running = session != nullptr && session->phase_.Running();
+    if (running) session->phase_.Interrupt(count);
+    InterlockedDecrement(&handlersInside_);
+    if (HandlerLeft() != nullptr) SetEvent(HandlerLeft());
+    if (running) return TRUE;
     // After the export, the main thread reports and reads the count.
     if (begun_ != 0) return TRUE;
     StandardErrorLines().Line("interrupted");

@@ -39,6 +39,8 @@ public:
     static ExportSession* Current();
     // Ctrl-C and Ctrl-Break for the whole program: installed first thing.
     static BOOL WINAPI OnConsoleControl(DWORD event);
+    // How many of those are inside a session now: 0 once one is destroyed.
+    static LONG HandlersInside() { return handlersInside_; }
 
 private:
     // OUTPUT is open: a reader of standard output is told what the bytes
@@ -61,6 +63,9 @@ private:
 
     static ExportSession* volatile current_;
     static volatile LONG begun_;  // an export has started in this program
+    // Console handlers that may be using the current session: it is not
+    // destroyed while one is.
+    static volatile LONG handlersInside_;
 
     ExportJob& job_;
     ExportPhase phase_;
