@@ -48,6 +48,13 @@ class ConsolesAndJapanese(HostTestCase):
         for name in ("O.zarvo", "e2.zarvo"):
             with open(work(name), "rb") as f:
                 self.assertEqual(f.read(), b"keep", name)
+        # Under a Japanese locale already, no locale gives the character:
+        # the advice is to drop it, not to change the locale.
+        japanese = run_host("--size", "16x16", "--frames", "2", work("花火🎆.zarvo"), env={"LC_ALL": "ja_JP.UTF-8"})
+        self.assert_fails(japanese, 2, "🎆 (U+1F386): code page 932, the one the plug-in is given names in, has no "
+                                       "such character; drop it from the name, or put another in its place")
+        self.assertNotIn("LANG=", japanese.stderr.decode())
+        self.assertFalse(os.path.exists(work("花火🎆.zarvo")))
 
 
 if __name__ == "__main__":

@@ -110,6 +110,32 @@ class Probe(HostTestCase):
                 if note:
                     self.assertEqual(lines[-1], note)
 
+    def test_a_reader_that_takes_its_lines_and_goes_is_no_failure(self):
+        # --probe FILE | head -1: the first line taken, the reader gone. A
+        # pipe filled but for the first line's room makes that so: the second
+        # line's write meets the closed reader.
+        clip = work("taken.zarvo")
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-frames:v", "3", "-pix_fmt", "yuv420p",
+               "-f", "rawvideo", clip)
+        whole = run_host("--probe", clip)
+        self.assertEqual(whole.returncode, 0, whole.stderr)
+        first = whole.stdout.split(b"\n")[0] + b"\n"
+        self.assertGreater(len(whole.stdout), len(first), "more than one line to take")
+        for taken, status, said in ((len(first), 0, False), (0, 1, True)):
+            with self.subTest(taken=taken), Captured() as captured:
+                read, write = os.pipe()
+                os.set_blocking(write, False)
+                room = pipe_capacity(read) - taken
+                while room > 0:
+                    room -= os.write(write, b"." * room)
+                os.set_blocking(write, True)
+                process = start_host("--probe", clip, stdin=subprocess.DEVNULL, stdout=write, stderr=captured.err)
+                os.close(write)
+                poll_until(lambda: bytes_waiting(read) == pipe_capacity(read), TIMEOUT, "the pipe filled")
+                os.close(read)
+                self.assertEqual(wait_for(process, ["--probe", clip]), status, captured.read(captured.err))
+                self.assertEqual(b"closed by its reader" in captured.read(captured.err), said)
+
     def test_a_length_no_size_fits(self):
         with open(work("odd.zarvo"), "wb") as f:
             f.write(bytes(1000001))

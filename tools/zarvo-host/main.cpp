@@ -48,13 +48,17 @@ std::string AboutText(const LoadedPlugin& plugin) {
     return text + "about:       " + Utf8FromShiftJis(table->information) + "\n";
 }
 
-// What --help, --about and --version printed must have reached standard
-// output: a full disk or a closed reader is a failure, not silence.
+// What --help, --about, --version and --probe printed must have reached
+// standard output: a full disk, or a reader closed before it took a line,
+// is a failure, not silence. A reader that took lines and went (| head -1)
+// stopped where it wanted: nothing went wrong.
 int FinishStandardOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && StandardOutputText().failure() == 0) return kExitExported;
     const int error = errno;
     switch (WriteFailureOf(StandardOutputText().failure())) {
-    case WriteFailure::ReaderGone: return Fail({"standard output was closed by its reader", kExitFailure});
+    case WriteFailure::ReaderGone:
+        if (StandardOutputText().tookSome()) return kExitExported;
+        return Fail({"standard output was closed by its reader", kExitFailure});
     case WriteFailure::DiskFull: return Fail({"cannot write standard output: disk full", kExitFailure});
     default: break;
     }

@@ -119,9 +119,14 @@ bool CheckOutputName(const std::wstring& output, OpenTarget& target, CheckedOutp
     const std::string name = Utf8FromWide(output);
     std::string unmappable;
     if (!AnsiFromWide(output, checked.ansi, unmappable)) {
-        error = "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable +
-                ": it is not in this system's ANSI code page (a Japanese name needs code page 932: under Wine, "
-                "LANG=ja_JP.UTF-8; on Windows, the system locale for non-Unicode programs)";
+        error = "OUTPUT " + name + " has a character the plug-in cannot be given, " + unmappable + ": ";
+        // Where the code page is Japanese already, no locale gives the
+        // character: only another name does.
+        error += GetACP() == 932 ? "code page 932, the one the plug-in is given names in, has no such character; drop "
+                                   "it from the name, or put another in its place"
+                                 : "it is not in this system's ANSI code page (a Japanese name needs code page 932: "
+                                   "under Wine, LANG=ja_JP.UTF-8; on Windows, the system locale for non-Unicode "
+                                   "programs)";
         return false;
     }
     target = WhatNameOpens(output);

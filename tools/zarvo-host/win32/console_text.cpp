@@ -22,6 +22,7 @@ void ConsoleTextSink::Write(const std::string& utf8) {
     }
     SetLastError(0);
     const bool wrote = std::fwrite(utf8.data(), 1, utf8.size(), stream_) == utf8.size() && std::fflush(stream_) == 0;
+    if (wrote && failure_ == 0) tookSome_ = true;
     if (!wrote && failure_ == 0) {
         const DWORD error = GetLastError();
         failure_ = error != 0 ? error : ERROR_WRITE_FAULT;

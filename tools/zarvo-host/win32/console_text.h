@@ -18,6 +18,9 @@ public:
 
     // The system's error of the first write that failed; 0 while none has.
     DWORD failure() const { return failure_; }
+    // Whether a write went through before the first that failed: a reader
+    // that took lines and went (| head -1) stopped where it wanted.
+    bool tookSome() const { return tookSome_; }
 
 private:
     // Under Wine, a console in a locale that is not UTF-8 shows what its
@@ -26,6 +29,7 @@ private:
 
     FILE* stream_;
     DWORD failure_ = 0;
+    bool tookSome_ = false;
     bool noted_ = false;
 };
 
