@@ -2,6 +2,7 @@
 // header; a reader must be told the size and the rate.
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/cli/raw_names.h"
+#include "tools/zarvo-host/cli/raw_read_back.h"
 #include "tools/zarvo-host/output/frame_writer.h"
 
 namespace {
@@ -10,21 +11,21 @@ std::unique_ptr<FrameWriter> MakeRawWriter(const OutputStream&) { return std::ma
 
 // "1920x1080 yuv420p 30000/1001 (ffmpeg -f rawvideo -pix_fmt yuv420p -s
 // 1920x1080 -r 30000/1001 -i clip.zarvo)". The bytes say nothing of the
-// picture either: a range the input gave is ffmpeg's -color_range, and a
-// pixel aspect other than square its setsar.
-std::string RawReadBack(const OutputStream& stream, const std::string& outputWord) {
+// picture either: the range the input gave, and a pixel aspect other
+// than square.
+std::string RawReadBackLine(const OutputStream& stream, const std::string& outputWord) {
     const VideoFormat& f = stream.format;
-    const std::string size = SizeText(stream.width, stream.height), rate = RateText(stream);
-    const std::string range = f.range == "FULL" ? " -color_range pc" : f.range == "LIMITED" ? " -color_range tv" : "";
     std::string aspect = f.aspect;
     aspect[aspect.find(':')] = '/';
     const bool square = f.aspect == "1:1" || f.aspect == "0:0";
-    return size + " yuv420p " + (RateUnknown(stream) ? "at a rate the input did not give" : rate) +
-           " (ffmpeg -f rawvideo -pix_fmt yuv420p" + range + " -s " + size + " -r " + rate + " -i " + outputWord +
-           (square ? "" : " -vf setsar=" + aspect) + ")" + (RateUnknown(stream) ? ", the clip's own rate for RATE" : "");
+    const std::string rate = RateText(stream);
+    return SizeText(stream.width, stream.height) + " yuv420p " +
+           (RateUnknown(stream) ? "at a rate the input did not give" : rate) + " (" +
+           RawReadBackCommand({stream.width, stream.height, rate, f.range, square ? "" : aspect}, outputWord) + ")" +
+           (RateUnknown(stream) ? ", the clip's own rate for RATE" : "");
 }
 
 }  // namespace
 
 extern const WriterEntry kRawWriter = {"raw", kRawExtensions, "raw planar 4:2:0, frames back to back, no header",
-                                       false, false, &MakeRawWriter, &RawReadBack};
+                                       false, false, &MakeRawWriter, &RawReadBackLine};

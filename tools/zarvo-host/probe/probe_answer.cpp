@@ -4,6 +4,7 @@
 
 #include "tools/zarvo-host/cli/exit_status.h"
 #include "tools/zarvo-host/cli/frame_size.h"
+#include "tools/zarvo-host/cli/raw_read_back.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ void SayReadBack(ProbeAnswer& answer, const std::string& fileWord, const std::st
                  const SizeCandidate& size) {
     const std::string wxh = SizeText(size.width, size.height);
     answer.lines.push_back(fileWord + ": " + wxh + " yuv420p, " + FramesText(size.frames));
-    answer.lines.push_back("ffmpeg -f rawvideo -pix_fmt yuv420p -s " + wxh + " -i " + systemWord);
+    answer.lines.push_back(RawReadBackCommand({size.width, size.height, "", "", ""}, systemWord));
     answer.lines.push_back("(the file holds no rate: put the export's own before -i, as -r RATE)");
     answer.status = kExitExported;
 }
