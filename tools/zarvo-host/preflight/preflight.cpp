@@ -193,6 +193,7 @@ Plan Preflight(ExportJob& job, Refusal& refusal) {
     }
     if (!OpenSource(job, refusal) || !PadFor(options, job.source, refusal)) return Plan::Refuse;
     ShapeOutput(job);
+    job.readBackLine = &ReadBackLine;
     if (job.shape.writer->describesItself && RateUnknown(job.shape.stream)) {
         Refuse(refusal, "the input gives no rate, and " + std::string(job.shape.writer->name) +
                             " OUTPUT must say one: give it with --rate (25, 30000/1001, ...)");

@@ -4,6 +4,7 @@
 #define ZARVO_TOOLS_ZARVO_HOST_SESSION_EXPORT_JOB_H
 
 #include <memory>
+#include <string>
 
 #include "tools/zarvo-host/cli/host_options.h"
 #include "tools/zarvo-host/input/frame_source.h"
@@ -19,6 +20,9 @@ struct ExportJob {
     OutputShape shape;                    // the plug-in's frames, OUTPUT's, and its writer
     bool terminal = false;                // standard error is a terminal
     int columns = 80;                     // its width
+    // The line that reads OUTPUT back, made once it is written (by the
+    // printed commands' own code); nullptr for none.
+    std::string (*readBackLine)(const ExportJob& job) = nullptr;
 };
 
 #endif

@@ -4,7 +4,6 @@
 
 #include "convert/frame_converters.h"
 #include "tools/zarvo-host/cli/status_lines.h"
-#include "tools/zarvo-host/commands/next_commands.h"
 #include "tools/zarvo-host/win32/windows_names.h"
 #include "tools/zarvo-host/win32/full_path.h"
 #include "tools/zarvo-host/win32/interrupt.h"
@@ -200,7 +199,7 @@ ExportFacts ExportSession::Facts() const {
     facts.inputError = job_.source->progress().error;
     facts.crash = crash_;
     // A file's reader is told what a reader of "-" is told before the first frame.
-    facts.readBack = ReadBackLine(job_);
+    facts.readBack = job_.readBackLine != nullptr ? job_.readBackLine(job_) : "";
     if (facts.openTried && !facts.opened) {
         // "-" names no file to ask the file system about.
         const DWORD error = output.openError;
