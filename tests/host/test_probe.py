@@ -68,7 +68,8 @@ class Probe(HostTestCase):
                     if name not in ("noise", "flat"):
                         self.assertIn(f"{size} ({frames_text(frames)})", lines[0])
                 self.assertEqual(status == 0, sure, lines)
-                self.assertTrue(lines[-1].startswith("why: "), lines)
+                self.assertTrue(lines[-2].startswith("why: "), lines)
+                self.assertRegex(lines[-1], r"^read: \d+ of the file's \d+ bytes$")
 
     def test_the_line_it_gives_reads_the_file(self):
         status, lines, _ = self.probe_of("testsrc2.zarvo")

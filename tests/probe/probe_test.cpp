@@ -260,11 +260,12 @@ TEST(ProbeAnswer, SaysWhatToDoNext) {
     SyntheticClip noise({ClipKind::Noise, 640, 480, 3, 1});
     const ProbeAnswer answer = DescribeProbe(ProbeFrameSize(noise, "c.zarvo"), Probing(true), "c.zarvo", "c.zarvo");
     EXPECT_EQ(answer.status, 1);
-    ASSERT_EQ(answer.lines.size(), 3u);
+    ASSERT_EQ(answer.lines.size(), 4u);
     EXPECT_EQ(answer.lines[0].rfind("c.zarvo: cannot tell the size; the candidates, most likely first: ", 0), 0u);
     EXPECT_EQ(answer.lines[1], "next: give the size with --size WxH (--probe c.zarvo --size WxH holds one against "
                                "the picture), or put it in the file's name, as clip_1920x1080.zarvo");
     EXPECT_EQ(answer.lines[2], "why: no width lines up the rows better than unrelated bytes do: noise, or no picture");
+    EXPECT_EQ(answer.lines[3], "read: 1382400 of the file's 1382400 bytes");
 }
 
 TEST(ProbeAnswer, EmptyShortAndKnownFiles) {

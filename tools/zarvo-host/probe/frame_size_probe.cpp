@@ -149,6 +149,7 @@ std::string Why(const Reading& r) {
 SizeProbe ProbeFrameSize(ByteWindows& file, const std::string& name) {
     SizeProbe probe;
     const int64_t length = file.size();
+    probe.length = length;
     if (length == 0) {
         probe.verdict = SizeProbe::Verdict::Empty;
         return probe;

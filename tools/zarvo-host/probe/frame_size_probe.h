@@ -35,6 +35,7 @@ struct SizeProbe {
     std::string nameNote;                   // what became of a WxH in the file's name; "" for none
     std::vector<SizeLeavingOver> nearest;   // for NoSizeFits
     int64_t bytesRead = 0;
+    int64_t length = 0;  // the file's
 };
 
 // Probes `file`, named `name` (a WxH in its name is a hint).

@@ -84,6 +84,11 @@ ProbeAnswer DescribeProbe(const SizeProbe& probe, const HostOptions& options, co
     }
     if (!probe.nameNote.empty()) answer.lines.push_back("note: " + probe.nameNote);
     SayWhy(answer, options, probe.why);
+    // What it cost: the read budget holds whatever the file's length.
+    if (options.verbose && probe.bytesRead > 0) {
+        answer.lines.push_back("read: " + std::to_string(probe.bytesRead) + " of the file's " +
+                               std::to_string(probe.length) + " bytes");
+    }
     return answer;
 }
 
