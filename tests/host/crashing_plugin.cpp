@@ -24,8 +24,8 @@ int32_t ZARVO_CDECL CrashAfterTwoFrames(const ExportRequest* request) {
     const std::string fault = with != nullptr ? with : "";
     if (fault == "illegal instruction") __builtin_trap();
     if (fault == "integer division by zero") {
-        volatile int zero = 0;
-        return 1 / zero;
+        volatile int seven = 7, zero = 0;
+        return seven / zero;
     }
     if (fault == "breakpoint") __debugbreak();
     volatile const int* nowhere = nullptr;

@@ -14,22 +14,26 @@ CORPUS = [
     ("bars-with-noise", "smptehdbars=size={size},noise=alls=20:allf=t", "1280x720", 2, False),
     ("bars", "smptehdbars=size={size}", "1280x720", 2, False),
     ("pan", "mandelbrot=size=2560x1440,crop=1280:720:n*40:n*10", "1280x720", 3, True),
-    ("dark", "testsrc2=size={size},eq=brightness=-0.4:contrast=0.3", "1280x720", 3, False),
+    ("dark", "testsrc2=size={size},eq=brightness=-0.4:contrast=0.3", "1280x720", 3, True),
     ("smallest", "testsrc2=size={size}", "160x96", 1, False),
     ("portrait", "testsrc2=size={size}", "720x1280", 3, True),
     ("padded", "testsrc2=size={size}", "1918x1078", 2, True),
     ("long", "testsrc2=size={size}", "320x240", 120, True),
-    # Hard: bars, whose rows never change within each band; a dark
-    # picture and a single small frame, whose rows hold too little to part
-    # a width from its quarter or half; a flat grey picture; rows that
-    # never change down the picture;
-    # cells that are noise of their own; a still background with one small
-    # part moving, whose planes cannot be told apart from a taller frame's.
+    # Interlaced, the picture moving between its fields: rows two apart
+    # line up better than neighbours, and the seams where rows of the two
+    # fields meet step unlike each other. Never 3840x540.
+    ("interlaced-scroll", "testsrc2=size={size}:rate=50,scroll=h=0.01,tinterlace=interleave_top", "1920x1080", 4,
+     False),
+    # Hard: bars, whose rows never change within each band; a single small
+    # frame, whose rows hold too little to part a width from its quarter or
+    # half; a flat grey picture; rows that never change down the picture;
+    # cells that are noise of their own. A still background with one small
+    # part moving is told by each byte's plane.
     ("flat", "color=gray:size={size}", "640x480", 3, False),
     ("stripes", "nullsrc=size={size},geq=lum='X*255/W':cb=128:cr=128", "1280x720", 3, False),
     ("life", "life=size={size}:mold=10", "320x240", 6, False),
     ("small-part-moving", "color=c=0x203040:size=1280x720[b];testsrc2=size=64x64[t];[b][t]overlay=x=600+n*4:y=300",
-     "1280x720", 4, False),
+     "1280x720", 4, True),
 ]
 
 

@@ -34,6 +34,9 @@ struct Reading {
     WidthChoice widths;
     HeightChoice heights;
     int32_t width = 0;  // the width the heights are of
+    // Where the width is undecided: the rival width's sizes, those its
+    // planes bear out best first, listed by turns with the first width's.
+    std::vector<SizeCandidate> rivalSizes;
 
     bool sure() const { return widths.chosen >= 0 && heights.chosen >= 0 && !RowsMayBeFrames(); }
     // A single frame whose rows may each be whole frames of a smaller size
@@ -68,6 +71,16 @@ Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heig
     const int w = r.widths.chosen >= 0 ? r.widths.chosen : r.widths.best;
     r.width = heightsOf > 0 ? heightsOf : r.widths.widths[static_cast<size_t>(w)];
     if (r.widths.outcome != WidthChoice::Outcome::Flat) r.heights = ChooseHeight(sample, r.width, r.sizes);
+    if (r.widths.chosen < 0 && r.widths.rival >= 0) {
+        const HeightChoice rival = ChooseHeight(sample, r.widths.widths[static_cast<size_t>(r.widths.rival)], r.sizes);
+        std::vector<size_t> order(rival.sizes.size());
+        for (size_t h = 0; h < order.size(); ++h) order[h] = h;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return std::make_pair(rival.standings.beatenBy[a], rival.planeCost[a]) <
+                   std::make_pair(rival.standings.beatenBy[b], rival.planeCost[b]);
+        });
+        for (const size_t h : order) r.rivalSizes.push_back(rival.sizes[h]);
+    }
     return r;
 }
 
@@ -100,7 +113,17 @@ std::vector<SizeCandidate> Ordered(const Reading& r) {
         });
         std::rotate(ordered.begin(), at, at + 1);
     }
-    return ordered;
+    if (r.rivalSizes.empty()) return ordered;
+    const int32_t rivalWidth = r.rivalSizes.front().width;
+    std::vector<SizeCandidate> others, byTurns;
+    for (const SizeCandidate& s : ordered) {
+        if (s.width != rivalWidth) others.push_back(s);
+    }
+    for (size_t i = 0; i < others.size() || i < r.rivalSizes.size(); ++i) {
+        if (i < others.size()) byTurns.push_back(others[i]);
+        if (i < r.rivalSizes.size()) byTurns.push_back(r.rivalSizes[i]);
+    }
+    return byTurns;
 }
 
 // Step 6.

@@ -189,8 +189,11 @@ public:
         int forNarrow = 0, forWide = 0;
         if (rows == toA && !RowsRepeatInPairs(narrow)) ++forNarrow;
         if (rows == -toA && RowsBeyondMotion(narrow, wide)) ++forWide;
+        // Two identical halves side by side have a seam down the middle
+        // as rows of half the width do: where rows repeat in pairs, neither
+        // the rows nor the seam speak for the narrow width.
         const int seam = Seam(narrow, wide);
-        if (seam > 0) ++forNarrow;
+        if (seam > 0 && !RowsRepeatInPairs(narrow)) ++forNarrow;
         if (seam < 0) ++forWide;
         if (forNarrow > 0 && forWide == 0) return toA;
         if (forWide > 0 && forNarrow == 0) return -toA;
@@ -290,12 +293,16 @@ private:
     }
 
     // +1 where the middle of the wide rows steps as their edge does, and
-    // both more than inside the rows: a seam down the middle as at the edge,
+    // both clearly more than inside the rows: a seam down the middle as at the edge,
     // where a row of the narrow width ends and the next begins. -1 where the
-    // middle and the edge step differently: under the narrow width both are
-    // where rows meet, alike by every measure, so only a wide picture parts
-    // them. 0 for no seam to tell by (edges that match the inside: black
-    // bars, white margins). Read only in blocks whose rows step less at the
+    // middle steps less than the edge: under the narrow width both are where
+    // rows meet, so only a wide picture, whose middle is inside it, parts
+    // them so. Where the middle steps more, nothing is said: in an
+    // interlaced frame of the narrow width one seam is where a row of the
+    // first field meets one of the second and the other the reverse, and
+    // motion parts them; a wide picture may have a line down its middle. 0
+    // too for no seam to tell by (edges that match the inside: black bars,
+    // white margins). Read only in blocks whose rows step less at the
     // wide width than at the narrow one: the luma of a wide frame, or that
     // of an interlaced narrow one; not chroma, whose rows are half as long.
     int Seam(size_t narrow, size_t wide) const {
@@ -327,9 +334,20 @@ private:
             edgeLessInside.push_back((edge - inside) / count);
         }
         const double floor = 0.02 * unrelated();
-        if (Preference(PairedDifference(midLessEdge), floor) != 0) return -1;
-        const bool bothSeams =
-            PairedDifference(midLessInside).ClearlyAbove(floor) && PairedDifference(edgeLessInside).ClearlyAbove(floor);
+        // +1 where the middle steps more than the edge, -1 where less.
+        const int middleSteps = Preference(PairedDifference(midLessEdge), floor);
+        if (middleSteps < 0) return -1;  // less: inside a wide picture
+        if (middleSteps > 0) return 0;   // more: a field's seam, or a wide picture's middle line
+        // Rows of the narrow width meet at the middle as at the edge: the
+        // middle's seam holds at least half the edge's, block by block. A
+        // wide picture's middle, inside it, steps little more than the rest
+        // of the inside does.
+        std::vector<double> midOverHalfTheEdge;
+        for (size_t k = 0; k < midLessInside.size(); ++k) {
+            midOverHalfTheEdge.push_back(midLessInside[k] - edgeLessInside[k] / 2);
+        }
+        const bool bothSeams = PairedDifference(midOverHalfTheEdge).ClearlyAbove(floor) &&
+                               PairedDifference(edgeLessInside).ClearlyAbove(floor);
         return bothSeams ? 1 : 0;
     }
 
