@@ -86,6 +86,8 @@ const Case kCases[] = {
     {ClipKind::Cut, 62, 62, 2, Expect::Sure},
     {ClipKind::ScreenRecording, 22, 30, 13, Expect::Sure},
     {ClipKind::Grain, 26, 16, 14, Expect::Sure},
+    // Whose rows alone do not part 22 from 16: each plane's rows do.
+    {ClipKind::Cartoon, 22, 16, 4, Expect::Sure, 2318878035},
     // A film 212 times 16 wide: no field lines up rows so far apart.
     {ClipKind::Pillarbox, 3392, 3952, 5, Expect::Sure, 3004424478},
     // Frames so small that one frame fits in a row of another size.

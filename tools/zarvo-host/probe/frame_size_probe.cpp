@@ -7,6 +7,7 @@
 
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/probe/height_evidence.h"
+#include "tools/zarvo-host/probe/layout_fit.h"
 #include "tools/zarvo-host/probe/probe_sample.h"
 #include "tools/zarvo-host/probe/width_evidence.h"
 
@@ -64,10 +65,41 @@ struct Reading {
     }
 };
 
+// Where the whole file is read and the rows leave the width undecided: the
+// best width's layout held byte by byte against the best layout of each
+// width it does not beat yet, none twice or four times the other (whose
+// rows an interlaced frame's fields line up). It is chosen where it beats
+// them all.
+void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
+    WidthChoice& c = r.widths;
+    const Stretch& whole = sample.head();
+    if (c.outcome != WidthChoice::Outcome::Undecided || static_cast<int64_t>(whole.bytes.size()) != sample.length()) {
+        return;
+    }
+    const HeightChoice first = ChooseHeight(sample, c.widths[static_cast<size_t>(c.best)], r.sizes);
+    if (first.best < 0) return;
+    const SizeCandidate& best = first.sizes[static_cast<size_t>(first.best)];
+    std::vector<size_t> beaten;
+    for (size_t w = 0; w < c.widths.size(); ++w) {
+        if (static_cast<int>(w) == c.best || c.standings.beats[static_cast<size_t>(c.best)][w] > 0) continue;
+        const int32_t wide = std::max(c.widths[w], best.width), narrow = std::min(c.widths[w], best.width);
+        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) return;
+        const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
+        if (other.best < 0) return;
+        if (Preference(LayoutDifference(whole, best, other.sizes[static_cast<size_t>(other.best)]), 0.05) <= 0) return;
+        beaten.push_back(w);
+    }
+    for (const size_t w : beaten) c.standings.Record(static_cast<size_t>(c.best), w, 1);
+    c.chosen = c.best;
+    c.rival = -1;
+    c.outcome = WidthChoice::Outcome::Chosen;
+}
+
 Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heightsOf = 0, int32_t weighed = 0) {
     Reading r;
     r.sizes = std::move(sizes);
     r.widths = ChooseWidth(sample, r.sizes, weighed);
+    SettleWidthByLayout(sample, r);
     const int w = r.widths.chosen >= 0 ? r.widths.chosen : r.widths.best;
     r.width = heightsOf > 0 ? heightsOf : r.widths.widths[static_cast<size_t>(w)];
     if (r.widths.outcome != WidthChoice::Outcome::Flat) r.heights = ChooseHeight(sample, r.width, r.sizes);

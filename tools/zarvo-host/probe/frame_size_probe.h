@@ -8,7 +8,9 @@
 //    windows spread over the rest and the last bytes (probe_sample.h).
 // 3. The width: the one whose rows line up clearly better than at every
 //    other width, twice and half the width held apart by seams and by
-//    rows that repeat (width_evidence.h).
+//    rows that repeat (width_evidence.h). Where the whole file is read and
+//    that leaves it undecided, each width's best layout, plane by plane and
+//    byte by byte (layout_fit.h).
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next (height_evidence.h).
 // 5. The order of the rest, for "cannot tell": widths and heights beaten by

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/zarvo-host/probe/layout_fit.h"
+
 namespace {
 
 // Enough bytes for a clear figure, few enough for many heights.
@@ -35,16 +37,10 @@ PlaneRowPrediction::PlaneRowPrediction(const ProbeSample& sample, int32_t width,
         blockEnds_.push_back(static_cast<uint32_t>(std::min(end, offsets.size())));
     }
     for (const SizeCandidate& s : sizes) {
-        const int64_t luma = int64_t{width} * s.height, chroma = luma / 4, frame = luma + 2 * chroma;
         std::vector<uint8_t> rows(offsets.size());
         for (size_t k = 0; k < offsets.size(); ++k) {
-            const int64_t at = offsets[k] % frame;
-            if (at < luma) {
-                rows[k] = at >= width ? kWholeRow : kNoRowAbove;
-            } else {
-                const int64_t inPlane = (at - luma) % chroma;
-                rows[k] = inPlane >= width / 2 ? kHalfRow : kNoRowAbove;
-            }
+            const int64_t above = RowAbove(s, offsets[k]);
+            rows[k] = above == 0 ? kNoRowAbove : above == width ? kWholeRow : kHalfRow;
         }
         rows_.push_back(std::move(rows));
     }

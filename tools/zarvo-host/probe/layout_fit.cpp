@@ -1,0 +1,36 @@
+#include "tools/zarvo-host/probe/layout_fit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr size_t kBlocks = 1024;
+constexpr size_t kFewestPerBlock = 16;
+
+}  // namespace
+
+int64_t RowAbove(const SizeCandidate& s, int64_t at) {
+    const int64_t luma = int64_t{s.width} * s.height, chroma = luma / 4;
+    const int64_t inFrame = at % s.frameBytes();
+    if (inFrame < luma) return inFrame >= s.width ? s.width : 0;
+    return (inFrame - luma) % chroma >= s.width / 2 ? s.width / 2 : 0;
+}
+
+Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
+    const std::vector<uint8_t>& bytes = whole.bytes;
+    const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
+    std::vector<double> d;
+    for (size_t begin = 0; begin < bytes.size(); begin += per) {
+        int64_t sum = 0, n = 0;
+        for (size_t i = begin; i < std::min(bytes.size(), begin + per); ++i) {
+            const int64_t a = RowAbove(first, static_cast<int64_t>(i)), b = RowAbove(second, static_cast<int64_t>(i));
+            if (a == 0 || b == 0 || a == b) continue;
+            sum += std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);
+            ++n;
+        }
+        if (n > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
+    }
+    return PairedDifference(d);
+}

@@ -1,0 +1,24 @@
+// Two whole layouts, each a width and a height, held against each other byte
+// by byte: each byte against the one a row above it in the plane the layout
+// puts it in (luma rows as long as the width, chroma rows half as long).
+// The true layout puts each byte under its own row; a wrong one under a byte
+// some way to the side, or in another plane. For a file read whole, where a
+// width's rows alone, stepped across the planes as if all were luma, do not
+// part it from another width.
+#ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_LAYOUT_FIT_H
+#define ZARVO_TOOLS_ZARVO_HOST_PROBE_LAYOUT_FIT_H
+
+#include "tools/zarvo-host/probe/clear_difference.h"
+#include "tools/zarvo-host/probe/probe_sample.h"
+#include "tools/zarvo-host/probe/size_candidates.h"
+
+// How far back the byte a row above byte `at` of the file lies in the
+// plane `layout` puts it in: the width in luma, half of it in chroma, 0
+// where `at` is in its plane's first row.
+int64_t RowAbove(const SizeCandidate& layout, int64_t at);
+
+// The second layout's cost less the first's, block by block, over the bytes
+// of `whole` (from the file's first byte) where both have a row above.
+Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second);
+
+#endif
