@@ -37,14 +37,18 @@ double Scene(double x, double y, double scale, double detail, uint32_t seed) {
 }
 
 // Text-like marks, 0 (paper) to 1 (ink), anti-aliased as rendered text is:
-// lines of words whose strokes are the contours of smooth noise.
+// lines of words whose strokes are the contours of smooth noise. Glyphs of
+// `glyph` rows, or fewer where the page is too small to hold a line of them:
+// a layout exported small is scaled down, text and all. The first line is
+// never empty.
 double Ink(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t seed, double glyph) {
+    glyph = std::max(2.0, std::min(glyph, height / 6.0));
     const int32_t lineHeight = std::max<int32_t>(6, static_cast<int32_t>(glyph * 2.2));
     const int32_t margin = width / 10, top = height / 8;
     if (x < margin || x >= width - margin || y < top || y >= height - top) return 0;
     const int32_t line = (y - top) / lineHeight, inLine = (y - top) % lineHeight;
     if (inLine >= static_cast<int32_t>(glyph)) return 0;
-    if (Hash(static_cast<uint32_t>(line), seed) % 5 == 0) return 0;  // an empty line
+    if (line > 0 && Hash(static_cast<uint32_t>(line), seed) % 5 == 0) return 0;  // an empty line
     const int32_t word = static_cast<int32_t>((x - margin) / (glyph * 4));
     if (Hash(static_cast<uint32_t>(word), static_cast<uint32_t>(line), seed) % 6 == 0) return 0;  // a space
     const double contour = std::fabs(ValueNoise(x, y, glyph * 0.45, seed + static_cast<uint32_t>(line)) - 0.5);

@@ -65,17 +65,19 @@ struct Reading {
     }
 };
 
-// Where the whole file is read and the rows leave the width undecided: the
-// best width's layout held byte by byte against the best layout of each
-// width it does not beat yet, none twice or four times the other (whose
-// rows an interlaced frame's fields line up). It is chosen where it beats
-// them all.
+// Where the whole file is read (or a still picture's whole frame, which is
+// all there is to it) and the rows leave the width undecided: the best
+// width's layout held byte by byte against the best layout of each width it
+// does not beat yet. It is chosen where it beats them all. Twice or four
+// times a width puts rows of one field of an interlaced frame under each
+// other, and beats the true width byte by byte: the layout speaks for the
+// narrower of the two only, and only where its rows do not repeat in pairs
+// (two identical halves side by side read the same at half their width).
 void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     WidthChoice& c = r.widths;
     const Stretch& whole = sample.head();
-    if (c.outcome != WidthChoice::Outcome::Undecided || static_cast<int64_t>(whole.bytes.size()) != sample.length()) {
-        return;
-    }
+    const bool wholeRead = static_cast<int64_t>(whole.bytes.size()) == sample.length();
+    if (c.outcome != WidthChoice::Outcome::Undecided || !(wholeRead || StillFrameBytes(sample, r.sizes) > 0)) return;
     const HeightChoice first = ChooseHeight(sample, c.widths[static_cast<size_t>(c.best)], r.sizes);
     if (first.best < 0) return;
     const SizeCandidate& best = first.sizes[static_cast<size_t>(first.best)];
@@ -83,7 +85,10 @@ void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     for (size_t w = 0; w < c.widths.size(); ++w) {
         if (static_cast<int>(w) == c.best || c.standings.beats[static_cast<size_t>(c.best)][w] > 0) continue;
         const int32_t wide = std::max(c.widths[w], best.width), narrow = std::min(c.widths[w], best.width);
-        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) return;
+        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4) &&
+            (wide == best.width || RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow))) {
+            return;
+        }
         const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
         if (other.best < 0) return;
         if (Preference(LayoutDifference(whole, best, other.sizes[static_cast<size_t>(other.best)]), 0.05) <= 0) return;

@@ -8,6 +8,8 @@ namespace {
 
 constexpr size_t kBlocks = 1024;
 constexpr size_t kFewestPerBlock = 16;
+// Every byte of a small file; an even spread of this many over a large one.
+constexpr size_t kMostBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -21,10 +23,11 @@ int64_t RowAbove(const SizeCandidate& s, int64_t at) {
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
     const std::vector<uint8_t>& bytes = whole.bytes;
     const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
+    const size_t every = bytes.size() / kMostBytes + 1;
     std::vector<double> d;
     for (size_t begin = 0; begin < bytes.size(); begin += per) {
         int64_t sum = 0, n = 0;
-        for (size_t i = begin; i < std::min(bytes.size(), begin + per); ++i) {
+        for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
             const int64_t a = RowAbove(first, static_cast<int64_t>(i)), b = RowAbove(second, static_cast<int64_t>(i));
             if (a == 0 || b == 0 || a == b) continue;
             sum += std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);

@@ -51,17 +51,26 @@ bool ProbeSample::Read(int64_t offset, size_t bytes, Stretch& into) {
 
 int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes) {
     const std::vector<uint8_t>& head = sample.head().bytes;
-    int64_t least = 0;
+    std::vector<int64_t> frames;
     for (const SizeCandidate& s : sizes) {
-        const int64_t frame = s.frameBytes();
-        if (s.frames < 2 || 2 * frame > static_cast<int64_t>(head.size()) || (least > 0 && frame >= least)) continue;
+        if (s.frames >= 2 && 2 * s.frameBytes() <= static_cast<int64_t>(head.size())) frames.push_back(s.frameBytes());
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    int64_t least = 0;
+    for (const int64_t frame : frames) {
         const size_t span = head.size() - static_cast<size_t>(frame);
         bool repeats = true;
         for (size_t k = 0; k < 1024 && repeats; ++k) {
             const size_t i = k * span / 1024;
             repeats = head[i] == head[i + static_cast<size_t>(frame)];
         }
-        if (repeats) least = frame;
+        // A picture mostly of one level (a title on black) repeats at most
+        // sampled places at any period: only every byte settles it.
+        if (repeats && std::equal(head.begin() + frame, head.end(), head.begin())) {
+            least = frame;
+            break;
+        }
     }
     // The head may be still where the rest is not: the black frames a fade
     // begins with. Every frame of a still picture is its first again.

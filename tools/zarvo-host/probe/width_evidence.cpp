@@ -115,6 +115,47 @@ double Mean(const std::vector<double>& values) {
     return n == 0 ? kNaN : sum / static_cast<double>(n);
 }
 
+// The mean difference of the rows from `row` to the row before, and of
+// a row's bytes from their neighbours, at `width`, from the head.
+double RowStep(const std::vector<uint8_t>& head, size_t row, size_t width) {
+    uint64_t sum = 0;
+    const size_t step = std::max<size_t>(1, width / 64);
+    size_t n = 0;
+    for (size_t c = 0; c < width; c += step, ++n) sum += std::abs(head[row * width + c] - head[(row - 1) * width + c]);
+    return static_cast<double>(sum) / static_cast<double>(n);
+}
+double RowActivity(const std::vector<uint8_t>& head, size_t row, size_t width) {
+    uint64_t sum = 0;
+    const size_t step = std::max<size_t>(1, width / 64);
+    size_t n = 0;
+    for (size_t c = 0; c + 1 < width; c += step, ++n) sum += std::abs(head[row * width + c] - head[row * width + c + 1]);
+    return static_cast<double>(sum) / static_cast<double>(n);
+}
+
+// How much more often rows of one parity repeat the row before, byte
+// for byte, than rows of the other: in two identical halves side by
+// side, read at half their width, every odd luma row of a frame is the
+// even row before it again (frames begin on even rows), while the even
+// rows repeat only as often as the picture's own rows do. Text whose
+// strokes are two rows tall, or a cartoon's flat fills, repeat as often
+// on rows of either parity.
+double RepeatedShare(const std::vector<uint8_t>& head, size_t width) {
+    const size_t rows = head.size() / width;
+    if (rows < 8) return 0;
+    const size_t tries = std::min<size_t>(4096, rows - 3);
+    size_t structured[2] = {0, 0}, repeated[2] = {0, 0};
+    for (size_t k = 0; k < tries; ++k) {
+        const size_t r = 2 + k * (rows - 3) / tries;
+        if (RowActivity(head, r, width) < 0.5) continue;
+        ++structured[r % 2];
+        if (RowStep(head, r, width) == 0) ++repeated[r % 2];
+    }
+    if (structured[0] == 0 || structured[1] == 0) return 0;
+    const double odd = static_cast<double>(repeated[1]) / static_cast<double>(structured[1]);
+    const double even = static_cast<double>(repeated[0]) / static_cast<double>(structured[0]);
+    return odd >= 0.5 ? odd - even : 0;
+}
+
 class WidthEvidence {
 public:
     WidthEvidence(ProbeSample& sample, const std::vector<SizeCandidate>& sizes) : sample_(sample), sizes_(sizes) {
@@ -216,54 +257,11 @@ public:
     // Rows at `w` that repeat the one before, each between two that do not.
     bool RowsRepeatInPairs(size_t w) {
         if (repeats_.empty()) repeats_.assign(widths_.size(), -1);
-        if (repeats_[w] < 0) repeats_[w] = RepeatedShare(widths_[w]) >= kRepeatedShare ? 1 : 0;
+        if (repeats_[w] < 0) repeats_[w] = ::RowsRepeatInPairs(sample_, widths_[w]) ? 1 : 0;
         return repeats_[w] == 1;
     }
 
 private:
-    // The mean difference of the rows from `row` to the row before, and of
-    // a row's bytes from their neighbours, at `width`, from the head.
-    double RowStep(size_t row, size_t width) const {
-        const std::vector<uint8_t>& head = sample_.head().bytes;
-        uint64_t sum = 0;
-        const size_t step = std::max<size_t>(1, width / 64);
-        size_t n = 0;
-        for (size_t c = 0; c < width; c += step, ++n) sum += std::abs(head[row * width + c] - head[(row - 1) * width + c]);
-        return static_cast<double>(sum) / static_cast<double>(n);
-    }
-    double RowActivity(size_t row, size_t width) const {
-        const std::vector<uint8_t>& head = sample_.head().bytes;
-        uint64_t sum = 0;
-        const size_t step = std::max<size_t>(1, width / 64);
-        size_t n = 0;
-        for (size_t c = 0; c + 1 < width; c += step, ++n) sum += std::abs(head[row * width + c] - head[row * width + c + 1]);
-        return static_cast<double>(sum) / static_cast<double>(n);
-    }
-
-    // How much more often rows of one parity repeat the row before, byte
-    // for byte, than rows of the other: in two identical halves side by
-    // side, read at half their width, every odd luma row of a frame is the
-    // even row before it again (frames begin on even rows), while the even
-    // rows repeat only as often as the picture's own rows do. Text whose
-    // strokes are two rows tall, or a cartoon's flat fills, repeat as often
-    // on rows of either parity.
-    double RepeatedShare(size_t width) const {
-        const size_t rows = sample_.head().bytes.size() / width;
-        if (rows < 8) return 0;
-        const size_t tries = std::min<size_t>(4096, rows - 3);
-        size_t structured[2] = {0, 0}, repeated[2] = {0, 0};
-        for (size_t k = 0; k < tries; ++k) {
-            const size_t r = 2 + k * (rows - 3) / tries;
-            if (RowActivity(r, width) < 0.5) continue;
-            ++structured[r % 2];
-            if (RowStep(r, width) == 0) ++repeated[r % 2];
-        }
-        if (structured[0] == 0 || structured[1] == 0) return 0;
-        const double odd = static_cast<double>(repeated[1]) / static_cast<double>(structured[1]);
-        const double even = static_cast<double>(repeated[0]) / static_cast<double>(structured[0]);
-        return odd >= 0.5 ? odd - even : 0;
-    }
-
     // How much a frame differs from the next where nothing is misplaced: the
     // least over the frame sizes the length allows at `width`. -1 where the
     // file holds no two frames of any of them.
@@ -363,6 +361,10 @@ private:
 };
 
 }  // namespace
+
+bool RowsRepeatInPairs(const ProbeSample& sample, int32_t width) {
+    return RepeatedShare(sample.head().bytes, static_cast<size_t>(width)) >= kRepeatedShare;
+}
 
 WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, int32_t weighed) {
     WidthEvidence evidence(sample, sizes);

@@ -47,6 +47,11 @@ struct WidthChoice {
     bool Beats(int a, int b) const { return standings.beats[a][b] > 0; }
 };
 
+// Whether odd rows at `width` repeat the row before, byte for byte, much
+// more often than even rows do: two identical halves side by side at twice
+// the width read the same.
+bool RowsRepeatInPairs(const ProbeSample& sample, int32_t width);
+
 // `weighed`: a width to weigh against every other, whatever its rows (the
 // width of a size given to check).
 WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, int32_t weighed = 0);
