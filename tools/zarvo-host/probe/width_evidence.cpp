@@ -26,6 +26,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The widest multiple of a width whose rows may line up better than its own
 // for the fields of an interlaced frame alone.
 constexpr int32_t kWidestFieldMultiple = 4;
+// A file this small, read whole, has its seams read row by row, a reading
+// every few rows.
+constexpr int64_t kRowBySeamBytes = int64_t{8} << 20;
+constexpr size_t kRowsASeamReading = 2;
 // How many widths, those whose rows line up best, are weighed against all.
 constexpr size_t kContenders = 8;
 
@@ -290,22 +294,17 @@ private:
         return motion < 1e9 && StepDifference(wide, narrow, motion).ClearlyAbove(0);
     }
 
-    // +1 where the middle of the wide rows steps as their edge does, and
-    // both clearly more than inside the rows: a seam down the middle as at the edge,
-    // where a row of the narrow width ends and the next begins. -1 where the
-    // middle steps less than the edge: under the narrow width both are where
-    // rows meet, so only a wide picture, whose middle is inside it, parts
-    // them so. Where the middle steps more, nothing is said: in an
-    // interlaced frame of the narrow width one seam is where a row of the
-    // first field meets one of the second and the other the reverse, and
-    // motion parts them; a wide picture may have a line down its middle. 0
-    // too for no seam to tell by (edges that match the inside: black bars,
-    // white margins). Read only in blocks whose rows step less at the
-    // wide width than at the narrow one: the luma of a wide frame, or that
-    // of an interlaced narrow one; not chroma, whose rows are half as long.
-    int Seam(size_t narrow, size_t wide) const {
-        const size_t width = static_cast<size_t>(widths_[wide]), inner = static_cast<size_t>(widths_[narrow]);
+    // How the middle, the edge and the inside of the wide rows step, block
+    // by block: one reading a block.
+    struct SeamReadings {
         std::vector<double> midLessEdge, midLessInside, edgeLessInside;
+    };
+    SeamReadings SeamsByBlock(size_t narrow, size_t wide) const {
+        const size_t width = static_cast<size_t>(widths_[wide]), inner = static_cast<size_t>(widths_[narrow]);
+        SeamReadings readings;
+        std::vector<double>& midLessEdge = readings.midLessEdge;
+        std::vector<double>& midLessInside = readings.midLessInside;
+        std::vector<double>& edgeLessInside = readings.edgeLessInside;
         for (size_t k = 0; k < blocks_.size(); ++k) {
             if (!(steps_[wide][k] < steps_[narrow][k])) continue;
             const Block& b = blocks_[k];
@@ -331,6 +330,66 @@ private:
             midLessInside.push_back((mid - inside) / count);
             edgeLessInside.push_back((edge - inside) / count);
         }
+        return readings;
+    }
+
+    // Likewise in a small file read whole, a reading every few rows of the
+    // wide width, over all of them: its blocks are too short to hold rows
+    // of their own. Only rows that step less at the wide width than at the
+    // narrow one count, as in blocks.
+    SeamReadings SeamsByRow(size_t inner, size_t width) const {
+        const std::vector<uint8_t>& bytes = sample_.head().bytes;
+        SeamReadings readings;
+        const auto step = [&](size_t i) { return static_cast<double>(std::abs(bytes[i] - bytes[i - 1])); };
+        double mid = 0, inside = 0, edge = 0;
+        size_t n = 0;
+        for (size_t row = width; row + width <= bytes.size(); row += width) {
+            uint64_t atWide = 0, atNarrow = 0;
+            for (size_t c = 0; c < width; ++c) {
+                atWide += static_cast<uint64_t>(std::abs(bytes[row + c] - bytes[row + c - width]));
+                atNarrow += static_cast<uint64_t>(std::abs(bytes[row + c] - bytes[row + c - inner]));
+            }
+            if (atWide >= atNarrow) continue;
+            mid += step(row + inner);
+            edge += step(row);
+            double across = 0;
+            for (size_t c = 1; c <= 16; ++c) across += step(row + c * width / 17 + 2);
+            inside += across / 16;
+            if (++n < kRowsASeamReading) continue;
+            const double count = static_cast<double>(n);
+            readings.midLessEdge.push_back((mid - edge) / count);
+            readings.midLessInside.push_back((mid - inside) / count);
+            readings.edgeLessInside.push_back((edge - inside) / count);
+            mid = inside = edge = 0;
+            n = 0;
+        }
+        return readings;
+    }
+
+    // +1 where the middle of the wide rows steps as their edge does, and
+    // both clearly more than inside the rows: a seam down the middle as at the edge,
+    // where a row of the narrow width ends and the next begins. -1 where the
+    // middle steps less than the edge: under the narrow width both are where
+    // rows meet, so only a wide picture, whose middle is inside it, parts
+    // them so. Where the middle steps more, nothing is said: in an
+    // interlaced frame of the narrow width one seam is where a row of the
+    // first field meets one of the second and the other the reverse, and
+    // motion parts them; a wide picture may have a line down its middle. 0
+    // too for no seam to tell by (edges that match the inside: black bars,
+    // white margins). Read only in blocks whose rows step less at the
+    // wide width than at the narrow one: the luma of a wide frame, or that
+    // of an interlaced narrow one; not chroma, whose rows are half as long.
+    int Seam(size_t narrow, size_t wide) const {
+        SeamReadings readings;
+        if (static_cast<int64_t>(sample_.head().bytes.size()) == sample_.length() &&
+            sample_.length() <= kRowBySeamBytes) {
+            readings = SeamsByRow(static_cast<size_t>(widths_[narrow]), static_cast<size_t>(widths_[wide]));
+        } else {
+            readings = SeamsByBlock(narrow, wide);
+        }
+        const std::vector<double>& midLessEdge = readings.midLessEdge;
+        const std::vector<double>& midLessInside = readings.midLessInside;
+        const std::vector<double>& edgeLessInside = readings.edgeLessInside;
         const double floor = 0.02 * unrelated();
         // +1 where the middle steps more than the edge, -1 where less.
         const int middleSteps = Preference(PairedDifference(midLessEdge), floor);
