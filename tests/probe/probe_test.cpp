@@ -93,13 +93,42 @@ const Case kCases[] = {
     // Frames so small that one frame fits in a row of another size.
     {ClipKind::Letterbox, 58, 46, 111, Expect::NeverWrong},
     {ClipKind::Smooth, 16, 16, 24, Expect::NeverWrong},
+    // Files read whole, each width's layout held against the bytes: a film
+    // narrower than four times a width; a frame too small for its blocks to
+    // say anything.
+    {ClipKind::Pillarbox, 16, 32, 158, Expect::Sure, 483440601},
+    {ClipKind::Pan, 18, 24, 1, Expect::Sure, 224579878},
+    // The seam of twice a width, read row by row in a small file: an
+    // interlaced frame has it, one wide picture does not.
+    {ClipKind::InterlacedPan, 48, 48, 9, Expect::Sure, 3686716506},
+    {ClipKind::FadeFromBlack, 488, 274, 1, Expect::Sure, 879961528},
+    // A still picture whose frame may as well be twice as tall.
+    {ClipKind::Slide, 272, 256, 834, Expect::Sure, 601885110},
     {ClipKind::Flat, 1280, 720, 5, Expect::CannotTell},
+    // Small enough to be laid out whole, and flat in every block.
+    {ClipKind::Flat, 16, 16, 46, Expect::CannotTell, 2550614034},
     {ClipKind::Noise, 640, 480, 3, Expect::CannotTell},
     {ClipKind::IdenticalHalves, 1920, 1080, 5, Expect::CannotTell},
     {ClipKind::IdenticalHalves, 1280, 720, 5, Expect::CannotTell},
     {ClipKind::IdenticalHalves, 720, 576, 5, Expect::CannotTell},
     {ClipKind::Stripes, 1280, 720, 5, Expect::CannotTell},
 };
+
+// Files laid out whole that a layout reads better than the truth: an
+// interlaced frame at twice its width, row above row of one field; two
+// identical halves at half their width, every row twice. Neither is a
+// reason to be sure.
+TEST(FrameSizeProbe, NeverSureOfALayoutTheBytesReadBothWays) {
+    for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::InterlacedPan, 66, 32, 6, 2656539115},
+                                     ClipRecipe{ClipKind::IdenticalHalves, 32, 16, 3, 591907062}}) {
+        SCOPED_TRACE(RecipeText(recipe));
+        SyntheticClip clip(recipe);
+        const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");
+        if (probe.verdict == SizeProbe::Verdict::Sure) {
+            EXPECT_TRUE(IsSize(probe.candidates.front(), recipe)) << "sure and wrong: " << probe.why;
+        }
+    }
+}
 
 TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
     for (const Case& c : kCases) {
@@ -198,6 +227,23 @@ TEST(FrameSizeCheck, BearsOutRefutesOrSaysItCannot) {
         EXPECT_EQ(check.meant.width, c.meantWidth);
         EXPECT_EQ(check.meant.height, c.meantHeight);
     }
+}
+
+// A title on black is black at most places, and repeats there at any
+// period: only its few marks tell the period it repeats at.
+TEST(StillFrameBytes, IsThePeriodOfEveryByte) {
+    const int64_t frame = 64 * 64 * 3 / 2;
+    std::vector<uint8_t> bytes(static_cast<size_t>(3 * frame), 16);
+    for (int64_t f = 0; f < 3; ++f) {
+        for (const int64_t at : {int64_t{1000}, int64_t{1001}, int64_t{1064}}) bytes[static_cast<size_t>(f * frame + at)] = 235;
+    }
+    Bytes file(bytes);
+    ProbeSample sample(file);
+    EXPECT_EQ(StillFrameBytes(sample, SizesOfLength(file.size())), frame);
+    bytes[static_cast<size_t>(2 * frame + 1000)] = 16;  // the last frame differs
+    Bytes changing(bytes);
+    ProbeSample changed(changing);
+    EXPECT_EQ(StillFrameBytes(changed, SizesOfLength(changing.size())), 0);
 }
 
 TEST(SizeCandidates, EverySizeTheLengthAllows) {

@@ -73,11 +73,36 @@ struct Reading {
 // other, and beats the true width byte by byte: the layout speaks for the
 // narrower of the two only, and only where its rows do not repeat in pairs
 // (two identical halves side by side read the same at half their width).
+// A file this small, read whole, whose blocks are too few for the rows to
+// speak, is laid out whole at every width instead.
+constexpr int64_t kLaidOutWhenFlat = int64_t{64} << 10;
+// Flat in truth is flat in every block: a picture has steps in some.
+constexpr size_t kFewestBlocksLaidOut = 2;
+
+// Of every width's best layout, the one whose bytes are most like the row
+// above them.
+int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
+    int best = -1;
+    double least = 0;
+    for (size_t w = 0; w < r.widths.widths.size(); ++w) {
+        const HeightChoice h = ChooseHeight(sample, r.widths.widths[w], r.sizes);
+        if (h.best < 0) continue;
+        const double cost = LayoutCost(sample.head(), h.sizes[static_cast<size_t>(h.best)]);
+        if (best < 0 || cost < least) best = static_cast<int>(w), least = cost;
+    }
+    return best;
+}
+
 void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     WidthChoice& c = r.widths;
     const Stretch& whole = sample.head();
     const bool wholeRead = static_cast<int64_t>(whole.bytes.size()) == sample.length();
-    if (c.outcome != WidthChoice::Outcome::Undecided || !(wholeRead || StillFrameBytes(sample, r.sizes) > 0)) return;
+    const bool flatAndSmall = c.outcome == WidthChoice::Outcome::Flat && wholeRead &&
+                              sample.length() <= kLaidOutWhenFlat && c.blocksWithSteps >= kFewestBlocksLaidOut;
+    const bool undecided = c.outcome == WidthChoice::Outcome::Undecided && (wholeRead || StillFrameBytes(sample, r.sizes) > 0);
+    if (!flatAndSmall && !undecided) return;
+    if (flatAndSmall) c.best = BestLaidOutWidth(sample, r);
+    if (c.best < 0) return;
     const HeightChoice first = ChooseHeight(sample, c.widths[static_cast<size_t>(c.best)], r.sizes);
     if (first.best < 0) return;
     const SizeCandidate& best = first.sizes[static_cast<size_t>(first.best)];

@@ -20,6 +20,19 @@ int64_t RowAbove(const SizeCandidate& s, int64_t at) {
     return (inFrame - luma) % chroma >= s.width / 2 ? s.width / 2 : 0;
 }
 
+double LayoutCost(const Stretch& whole, const SizeCandidate& layout) {
+    const std::vector<uint8_t>& bytes = whole.bytes;
+    const size_t every = bytes.size() / kMostBytes + 1;
+    int64_t sum = 0, n = 0;
+    for (size_t i = 0; i < bytes.size(); i += every) {
+        const int64_t above = RowAbove(layout, static_cast<int64_t>(i));
+        if (above == 0) continue;
+        sum += std::abs(bytes[i] - bytes[i - static_cast<size_t>(above)]);
+        ++n;
+    }
+    return n == 0 ? 1e9 : static_cast<double>(sum) / static_cast<double>(n);
+}
+
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
     const std::vector<uint8_t>& bytes = whole.bytes;
     const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);

@@ -17,6 +17,10 @@
 // where `at` is in its plane's first row.
 int64_t RowAbove(const SizeCandidate& layout, int64_t at);
 
+// How far the bytes of `whole` are, on average, from the byte a row above
+// them where `layout` puts one.
+double LayoutCost(const Stretch& whole, const SizeCandidate& layout);
+
 // The second layout's cost less the first's, block by block, over the bytes
 // of `whole` (from the file's first byte) where both have a row above.
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second);

@@ -183,6 +183,7 @@ public:
 
     const std::vector<int32_t>& widths() const { return widths_; }
     bool flat() const { return blocks_.size() < kFewestBlocks || Mean(unrelated_) < kFlatPicture; }
+    size_t blocks() const { return blocks_.size(); }
     double unrelated() const { return Mean(unrelated_); }
     double Step(size_t w) const { return Mean(steps_[w]); }
 
@@ -436,6 +437,7 @@ WidthChoice ChooseWidth(ProbeSample& sample, const std::vector<SizeCandidate>& s
         choice.rowStep.push_back(std::isnan(step) ? 1 : step / unrelated);
     }
     choice.standings = Standings(n);
+    choice.blocksWithSteps = evidence.blocks();
     if (evidence.flat()) {
         choice.outcome = WidthChoice::Outcome::Flat;
         choice.best = 0;

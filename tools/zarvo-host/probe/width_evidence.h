@@ -41,6 +41,7 @@ struct WidthChoice {
     int chosen = -1;              // into widths: the width that beats every other
     int best = -1;                // the lowest row step among those beaten least
     int rival = -1;               // for Undecided: a width `best` does not beat
+    size_t blocksWithSteps = 0;   // blocks of the sample whose bytes step enough to be read
     // Which widths beat which, each an index into widths; weighed where one
     // of them is among the widths whose rows line up best, or `weighed`.
     Standings standings;
