@@ -354,7 +354,8 @@ private:
             mid += step(row + inner);
             edge += step(row);
             double across = 0;
-            for (size_t c = 1; c <= 16; ++c) across += step(row + c * width / 17 + 2);
+            // Steps between neighbours of the row, clear of its edge.
+            for (size_t c = 1; c <= 16; ++c) across += step(row + 2 + c * (width - 3) / 17);
             inside += across / 16;
             if (++n < kRowsASeamReading) continue;
             const double count = static_cast<double>(n);
