@@ -73,8 +73,9 @@ struct Reading {
 // other, and beats the true width byte by byte: the layout speaks for the
 // narrower of the two only, and only where its rows do not repeat in pairs
 // (two identical halves side by side read the same at half their width).
-// A file this small, read whole, whose blocks are too few for the rows to
-// speak, is laid out whole at every width instead.
+// A file this small, read whole (or a still picture's frame this small),
+// whose blocks are too few for the rows to speak, is laid out whole at
+// every width instead.
 constexpr int64_t kLaidOutWhenFlat = int64_t{64} << 10;
 // Flat in truth is flat in every block: a picture has steps in some.
 constexpr size_t kFewestBlocksLaidOut = 2;
@@ -97,9 +98,10 @@ void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     WidthChoice& c = r.widths;
     const Stretch& whole = sample.head();
     const bool wholeRead = static_cast<int64_t>(whole.bytes.size()) == sample.length();
-    const bool flatAndSmall = c.outcome == WidthChoice::Outcome::Flat && wholeRead &&
-                              sample.length() <= kLaidOutWhenFlat && c.blocksWithSteps >= kFewestBlocksLaidOut;
-    const bool undecided = c.outcome == WidthChoice::Outcome::Undecided && (wholeRead || StillFrameBytes(sample, r.sizes) > 0);
+    const int64_t still = StillFrameBytes(sample, r.sizes);
+    const bool small = (wholeRead && sample.length() <= kLaidOutWhenFlat) || (still > 0 && still <= kLaidOutWhenFlat);
+    const bool flatAndSmall = c.outcome == WidthChoice::Outcome::Flat && small && c.blocksWithSteps >= kFewestBlocksLaidOut;
+    const bool undecided = c.outcome == WidthChoice::Outcome::Undecided && (wholeRead || still > 0);
     if (!flatAndSmall && !undecided) return;
     if (flatAndSmall) c.best = BestLaidOutWidth(sample, r);
     if (c.best < 0) return;

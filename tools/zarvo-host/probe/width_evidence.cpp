@@ -29,7 +29,7 @@ constexpr int32_t kWidestFieldMultiple = 4;
 // A file this small, read whole, has its seams read row by row, a reading
 // every few rows.
 constexpr int64_t kRowBySeamBytes = int64_t{8} << 20;
-constexpr size_t kRowsASeamReading = 2;
+constexpr size_t kRowsASeamReading = 1;
 // How many widths, those whose rows line up best, are weighed against all.
 constexpr size_t kContenders = 8;
 
