@@ -8,11 +8,14 @@
 //    windows spread over the rest and the last bytes (probe_sample.h).
 // 3. The width: the one whose rows line up clearly better than at every
 //    other width, twice and half the width held apart by seams and by
-//    rows that repeat (width_evidence.h). Where the whole file is read and
-//    that leaves it undecided, each width's best layout, plane by plane and
-//    byte by byte (layout_fit.h).
+//    rows that repeat (width_evidence.h). Where the whole file is read (or
+//    a still picture's frame) and that leaves it undecided, or a small
+//    file's blocks are too few to speak, each width's best layout, plane
+//    by plane and byte by byte (layout_fit.h); of a width and twice or four
+//    times it, the layout speaks for the narrower only.
 // 4. The height, at that width: the one whose planes hold windows alike
-//    within, and whose frames are most like the next (height_evidence.h).
+//    within, and whose frames are most like the next; a still picture's
+//    frame is the length it repeats at (height_evidence.h).
 // 5. The order of the rest, for "cannot tell": widths and heights beaten by
 //    fewest first, then by how well they fit.
 // 6. The words of the why line, said from what decided.
