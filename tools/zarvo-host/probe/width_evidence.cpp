@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tools/zarvo-host/probe/clear_difference.h"
+#include "tools/zarvo-host/probe/seam_readings.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The widest multiple of a width whose rows may line up better than its own
 // for the fields of an interlaced frame alone.
 constexpr int32_t kWidestFieldMultiple = 4;
-// A file this small, read whole, has its seams read row by row, a reading
-// every few rows.
+// A file this small, read whole, has its seams read row by row.
 constexpr int64_t kRowBySeamBytes = int64_t{8} << 20;
-constexpr size_t kRowsASeamReading = 1;
 // How many widths, those whose rows line up best, are weighed against all.
 constexpr size_t kContenders = 8;
 
@@ -295,75 +294,14 @@ private:
         return motion < 1e9 && StepDifference(wide, narrow, motion).ClearlyAbove(0);
     }
 
-    // How the middle, the edge and the inside of the wide rows step, block
-    // by block: one reading a block.
-    struct SeamReadings {
-        std::vector<double> midLessEdge, midLessInside, edgeLessInside;
-    };
+    // One seam reading a block, from blocks whose rows step less at the
+    // wide width than at the narrow one.
     SeamReadings SeamsByBlock(size_t narrow, size_t wide) const {
         const size_t width = static_cast<size_t>(widths_[wide]), inner = static_cast<size_t>(widths_[narrow]);
         SeamReadings readings;
-        std::vector<double>& midLessEdge = readings.midLessEdge;
-        std::vector<double>& midLessInside = readings.midLessInside;
-        std::vector<double>& edgeLessInside = readings.edgeLessInside;
         for (size_t k = 0; k < blocks_.size(); ++k) {
-            if (!(steps_[wide][k] < steps_[narrow][k])) continue;
             const Block& b = blocks_[k];
-            const std::vector<uint8_t>& bytes = b.stretch->bytes;
-            const int64_t at = b.stretch->offset + static_cast<int64_t>(b.from);
-            const int64_t w = static_cast<int64_t>(width);
-            size_t row = static_cast<size_t>((at + w - 1) / w * w - b.stretch->offset);
-            if (row < 1) row += width;
-            const size_t rowStride = std::max<size_t>(width, (b.to - b.from) / 64 / width * width);
-            double mid = 0, inside = 0, edge = 0;
-            size_t n = 0;
-            const auto step = [&](size_t i) { return static_cast<double>(std::abs(bytes[i] - bytes[i - 1])); };
-            for (; row + width < b.to && row + width < bytes.size(); row += rowStride, ++n) {
-                mid += step(row + inner);
-                edge += step(row);
-                double across = 0;
-                for (size_t c = 1; c <= 16; ++c) across += step(row + c * width / 17 + 2);
-                inside += across / 16;
-            }
-            if (n == 0) continue;
-            const double count = static_cast<double>(n);
-            midLessEdge.push_back((mid - edge) / count);
-            midLessInside.push_back((mid - inside) / count);
-            edgeLessInside.push_back((edge - inside) / count);
-        }
-        return readings;
-    }
-
-    // Likewise in a small file read whole, a reading every few rows of the
-    // wide width, over all of them: its blocks are too short to hold rows
-    // of their own. Only rows that step less at the wide width than at the
-    // narrow one count, as in blocks.
-    SeamReadings SeamsByRow(size_t inner, size_t width) const {
-        const std::vector<uint8_t>& bytes = sample_.head().bytes;
-        SeamReadings readings;
-        const auto step = [&](size_t i) { return static_cast<double>(std::abs(bytes[i] - bytes[i - 1])); };
-        double mid = 0, inside = 0, edge = 0;
-        size_t n = 0;
-        for (size_t row = width; row + width <= bytes.size(); row += width) {
-            uint64_t atWide = 0, atNarrow = 0;
-            for (size_t c = 0; c < width; ++c) {
-                atWide += static_cast<uint64_t>(std::abs(bytes[row + c] - bytes[row + c - width]));
-                atNarrow += static_cast<uint64_t>(std::abs(bytes[row + c] - bytes[row + c - inner]));
-            }
-            if (atWide >= atNarrow) continue;
-            mid += step(row + inner);
-            edge += step(row);
-            double across = 0;
-            // Steps between neighbours of the row, clear of its edge.
-            for (size_t c = 1; c <= 16; ++c) across += step(row + 2 + c * (width - 3) / 17);
-            inside += across / 16;
-            if (++n < kRowsASeamReading) continue;
-            const double count = static_cast<double>(n);
-            readings.midLessEdge.push_back((mid - edge) / count);
-            readings.midLessInside.push_back((mid - inside) / count);
-            readings.edgeLessInside.push_back((edge - inside) / count);
-            mid = inside = edge = 0;
-            n = 0;
+            if (steps_[wide][k] < steps_[narrow][k]) ReadSeamsInBlock(*b.stretch, b.from, b.to, inner, width, readings);
         }
         return readings;
     }
@@ -385,7 +323,7 @@ private:
         SeamReadings readings;
         if (static_cast<int64_t>(sample_.head().bytes.size()) == sample_.length() &&
             sample_.length() <= kRowBySeamBytes) {
-            readings = SeamsByRow(static_cast<size_t>(widths_[narrow]), static_cast<size_t>(widths_[wide]));
+            readings = SeamsByRow(sample_.head().bytes, static_cast<size_t>(widths_[narrow]), static_cast<size_t>(widths_[wide]));
         } else {
             readings = SeamsByBlock(narrow, wide);
         }
