@@ -65,14 +65,6 @@ struct Reading {
     }
 };
 
-// Where the whole file is read (or a still picture's whole frame, which is
-// all there is to it) and the rows leave the width undecided: the best
-// width's layout held byte by byte against the best layout of each width it
-// does not beat yet. It is chosen where it beats them all. Twice or four
-// times a width puts rows of one field of an interlaced frame under each
-// other, and beats the true width byte by byte: the layout speaks for the
-// narrower of the two only, and only where its rows do not repeat in pairs
-// (two identical halves side by side read the same at half their width).
 // A file this small, read whole (or a still picture's frame this small),
 // whose blocks are too few for the rows to speak, is laid out whole at
 // every width instead.
@@ -94,6 +86,16 @@ int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
     return best;
 }
 
+// Where the whole file is read (or a still picture's whole frame, which is
+// all there is to it) and the rows leave the width undecided: the best
+// width's layout held byte by byte against the best layout of each width it
+// does not beat yet. It is chosen where it beats them all. Twice or four
+// times a width puts rows of one field of an interlaced frame under each
+// other, and beats the true width byte by byte: the layout speaks for the
+// narrower of the two only, and only where its rows do not repeat in pairs
+// (two identical halves side by side read the same at half their width).
+// A small file the rows call flat is laid out the same way, from the width
+// whose best layout fits its bytes best.
 void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     WidthChoice& c = r.widths;
     const Stretch& whole = sample.head();

@@ -49,7 +49,9 @@ bool ProbeSample::Read(int64_t offset, size_t bytes, Stretch& into) {
     return bytes == 0 || file_.ReadAt(offset, into.bytes.data(), bytes);
 }
 
-int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes) {
+namespace {
+
+int64_t StillFrameBytesOf(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes) {
     const std::vector<uint8_t>& head = sample.head().bytes;
     std::vector<int64_t> frames;
     for (const SizeCandidate& s : sizes) {
@@ -82,6 +84,20 @@ int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandida
         }
     }
     return least;
+}
+
+}  // namespace
+
+int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes) {
+    const bool asked = !sample.stillSizes_.empty() && sample.stillSizes_.size() == sizes.size() &&
+                       std::equal(sizes.begin(), sizes.end(), sample.stillSizes_.begin(), [](const SizeCandidate& a, const SizeCandidate& b) {
+                           return a.width == b.width && a.height == b.height && a.frames == b.frames;
+                       });
+    if (!asked) {
+        sample.stillBytes_ = StillFrameBytesOf(sample, sizes);
+        sample.stillSizes_ = sizes;
+    }
+    return sample.stillBytes_;
 }
 
 std::vector<double> FrameSteps(ProbeSample& sample, int64_t frameBytes) {

@@ -39,11 +39,17 @@ public:
     int64_t budgetLeft() const { return kProbeReadBudget - bytesRead_; }
 
 private:
+    friend int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
+
     ByteWindows& file_;
     int64_t length_;
     bool readable_ = true;
     int64_t bytesRead_ = 0;
     std::vector<Stretch> stretches_;
+    // StillFrameBytes's last answer and the sizes it was for: the width and
+    // every height's reading ask it of the same stretches and sizes.
+    mutable std::vector<SizeCandidate> stillSizes_;
+    mutable int64_t stillBytes_ = 0;
 };
 
 // The least frame size among `sizes` at which the head, and every window
