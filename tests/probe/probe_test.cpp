@@ -102,6 +102,10 @@ const Case kCases[] = {
     // interlaced frame has it, one wide picture does not.
     {ClipKind::InterlacedPan, 48, 48, 9, Expect::Sure, 3686716506},
     {ClipKind::FadeFromBlack, 488, 274, 1, Expect::Sure, 879961528},
+    // Twice as wide as a width that reads the same frames in twice the
+    // rows: the chroma, each row made from both fields, speaks for it.
+    {ClipKind::Pillarbox, 48, 16, 1, Expect::Sure, 2136499253},
+    {ClipKind::InterlacedPan, 32, 26, 1, Expect::Sure, 1015864305},
     // A still picture whose frame may as well be twice as tall.
     {ClipKind::Slide, 272, 256, 834, Expect::Sure, 601885110},
     {ClipKind::Flat, 1280, 720, 5, Expect::CannotTell},

@@ -92,8 +92,9 @@ int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
 // does not beat yet. It is chosen where it beats them all. Twice or four
 // times a width puts rows of one field of an interlaced frame under each
 // other, and beats the true width byte by byte: the layout speaks for the
-// narrower of the two only, and only where its rows do not repeat in pairs
-// (two identical halves side by side read the same at half their width).
+// wider of the two only where its chroma does too (chroma has no fields),
+// and for neither where the narrower's rows repeat in pairs (two identical
+// halves side by side read the same at half their width).
 // A small file the rows call flat is laid out the same way, from the width
 // whose best layout fits its bytes best.
 void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
@@ -114,9 +115,12 @@ void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     for (size_t w = 0; w < c.widths.size(); ++w) {
         if (static_cast<int>(w) == c.best || c.standings.beats[static_cast<size_t>(c.best)][w] > 0) continue;
         const int32_t wide = std::max(c.widths[w], best.width), narrow = std::min(c.widths[w], best.width);
-        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4) &&
-            (wide == best.width || RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow))) {
-            return;
+        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
+            if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return;
+            const SizeCandidate narrowReading{narrow, best.height * (wide / narrow), best.frames};
+            if (wide == best.width && Preference(LayoutDifference(whole, best, narrowReading, LaidOutPlanes::Chroma), 0.05) <= 0) {
+                return;
+            }
         }
         const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
         if (other.best < 0) return;

@@ -12,7 +12,8 @@
 //    a still picture's frame) and that leaves it undecided, or a small
 //    file's blocks are too few to speak, each width's best layout, plane
 //    by plane and byte by byte (layout_fit.h); of a width and twice or four
-//    times it, the layout speaks for the narrower only.
+//    times it, the layout speaks for the wider only where the chroma alone
+//    does too.
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next; a still picture's
 //    frame is the length it repeats at (height_evidence.h).

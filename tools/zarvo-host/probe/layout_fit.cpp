@@ -11,6 +11,8 @@ constexpr size_t kFewestPerBlock = 16;
 // Every byte of a small file; an even spread of this many over a large one.
 constexpr size_t kMostBytes = size_t{1} << 20;
 
+bool InChroma(const SizeCandidate& s, int64_t at) { return at % s.frameBytes() >= int64_t{s.width} * s.height; }
+
 }  // namespace
 
 int64_t RowAbove(const SizeCandidate& s, int64_t at) {
@@ -33,7 +35,8 @@ double LayoutCost(const Stretch& whole, const SizeCandidate& layout) {
     return n == 0 ? 1e9 : static_cast<double>(sum) / static_cast<double>(n);
 }
 
-Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
+Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
+                            LaidOutPlanes planes) {
     const std::vector<uint8_t>& bytes = whole.bytes;
     const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
     const size_t every = bytes.size() / kMostBytes + 1;
@@ -41,8 +44,10 @@ Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, co
     for (size_t begin = 0; begin < bytes.size(); begin += per) {
         int64_t sum = 0, n = 0;
         for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
-            const int64_t a = RowAbove(first, static_cast<int64_t>(i)), b = RowAbove(second, static_cast<int64_t>(i));
+            const int64_t at = static_cast<int64_t>(i);
+            const int64_t a = RowAbove(first, at), b = RowAbove(second, at);
             if (a == 0 || b == 0 || a == b) continue;
+            if (planes == LaidOutPlanes::Chroma && !(InChroma(first, at) && InChroma(second, at))) continue;
             sum += std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);
             ++n;
         }

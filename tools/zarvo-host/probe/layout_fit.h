@@ -21,8 +21,15 @@ int64_t RowAbove(const SizeCandidate& layout, int64_t at);
 // them where `layout` puts one.
 double LayoutCost(const Stretch& whole, const SizeCandidate& layout);
 
+// Which bytes two layouts are held against each other at: all, or those
+// both put in a chroma plane. The plug-in makes each chroma row from two
+// rows of the picture, one of each field, so an interlaced frame's chroma
+// has no fields: rows of it lie under each other at the true width only.
+enum class LaidOutPlanes { All, Chroma };
+
 // The second layout's cost less the first's, block by block, over the bytes
 // of `whole` (from the file's first byte) where both have a row above.
-Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second);
+Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
+                            LaidOutPlanes planes = LaidOutPlanes::All);
 
 #endif
