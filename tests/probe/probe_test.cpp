@@ -90,8 +90,12 @@ const Case kCases[] = {
     {ClipKind::Cartoon, 22, 16, 4, Expect::Sure, 2318878035},
     // A film 212 times 16 wide: no field lines up rows so far apart.
     {ClipKind::Pillarbox, 3392, 3952, 5, Expect::Sure, 3004424478},
-    // Frames so small that one frame fits in a row of another size.
-    {ClipKind::Letterbox, 58, 46, 111, Expect::NeverWrong},
+    // Frames so small that one frame fits in a row of another size: the
+    // whole file read as one frame of 4002x74 lines its rows up better; its
+    // layout does not.
+    {ClipKind::Letterbox, 58, 46, 111, Expect::Sure, 3587466625},
+    // A single frame whose rows might each hold frames of 18x18: they do not.
+    {ClipKind::Pan, 5256, 3942, 1, Expect::Sure, 4221400914},
     {ClipKind::Smooth, 16, 16, 24, Expect::NeverWrong},
     // Files read whole, each width's layout held against the bytes: a film
     // narrower than four times a width; a frame too small for its blocks to

@@ -42,8 +42,11 @@ struct Standings {
     std::vector<std::vector<signed char>> beats;
     std::vector<int> beatenBy;  // how many others beat each
     explicit Standings(size_t n = 0) : beats(n, std::vector<signed char>(n, 0)), beatenBy(n, 0) {}
-    // `preference`: +1 for a, -1 for b, 0 for neither.
+    // `preference`: +1 for a, -1 for b, 0 for neither; in place of any
+    // record of the two before.
     void Record(size_t a, size_t b, int preference) {
+        if (beats[a][b] > 0) --beatenBy[b];
+        if (beats[a][b] < 0) --beatenBy[a];
         beats[a][b] = static_cast<signed char>(preference);
         beats[b][a] = static_cast<signed char>(-preference);
         if (preference > 0) ++beatenBy[b];

@@ -39,19 +39,12 @@ struct Reading {
     // planes bear out best first, listed by turns with the first width's.
     std::vector<SizeCandidate> rivalSizes;
 
-    bool sure() const { return widths.chosen >= 0 && heights.chosen >= 0 && !RowsMayBeFrames(); }
-    // A single frame whose rows may each be whole frames of a smaller size
-    // at a width that divides its own: frames one after another line up as
-    // rows do, and the bytes read the same both ways.
-    bool RowsMayBeFrames() const {
-        if (widths.chosen < 0 || heights.chosen < 0 || heights.sizes[static_cast<size_t>(heights.chosen)].frames != 1) {
-            return false;
-        }
-        return std::any_of(sizes.begin(), sizes.end(), [&](const SizeCandidate& s) {
-            const int64_t frame = s.frameBytes();
-            return width % s.width == 0 && s.width < width && width % frame == 0;
-        });
-    }
+    // A width chosen whose rows may each be whole frames of a smaller size,
+    // which its layout does not rule out: frames one after another line up
+    // as rows do.
+    bool framesInRows = false;
+
+    bool sure() const { return widths.chosen >= 0 && heights.chosen >= 0 && !framesInRows; }
     const SizeCandidate& sureSize() const { return heights.sizes[static_cast<size_t>(heights.chosen)]; }
     int WidthIndex(int32_t w) const {
         const auto at = std::find(widths.widths.begin(), widths.widths.end(), w);
@@ -86,51 +79,99 @@ int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
     return best;
 }
 
-// Where the whole file is read (or a still picture's whole frame, which is
-// all there is to it) and the rows leave the width undecided: the best
-// width's layout held byte by byte against the best layout of each width it
-// does not beat yet. It is chosen where it beats them all. Twice or four
-// times a width puts rows of one field of an interlaced frame under each
-// other, and beats the true width byte by byte: the layout speaks for the
-// wider of the two only where its chroma does too (chroma has no fields),
-// and for neither where the narrower's rows repeat in pairs (two identical
-// halves side by side read the same at half their width).
-// A small file the rows call flat is laid out the same way, from the width
-// whose best layout fits its bytes best.
-void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
+// Whether the best layout of the width `best` beats, byte by byte, the best
+// layout of each width its rows do not beat; if so it is chosen. Twice or
+// four times a width puts rows of one field of an interlaced frame under
+// each other, and beats the true width byte by byte: the layout speaks for
+// the wider of the two only where its chroma does too (chroma has no
+// fields), and for neither where the narrower's rows repeat in pairs (two
+// identical halves side by side read the same at half their width).
+bool ChooseByLayout(ProbeSample& sample, Reading& r, size_t best) {
     WidthChoice& c = r.widths;
     const Stretch& whole = sample.head();
-    const bool wholeRead = static_cast<int64_t>(whole.bytes.size()) == sample.length();
+    const HeightChoice first = ChooseHeight(sample, c.widths[best], r.sizes);
+    if (first.best < 0) return false;
+    const SizeCandidate& laidOut = first.sizes[static_cast<size_t>(first.best)];
+    std::vector<size_t> beaten;
+    for (size_t w = 0; w < c.widths.size(); ++w) {
+        if (w == best || c.standings.beats[best][w] > 0) continue;
+        const int32_t wide = std::max(c.widths[w], laidOut.width), narrow = std::min(c.widths[w], laidOut.width);
+        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
+            if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return false;
+            const SizeCandidate narrowReading{narrow, laidOut.height * (wide / narrow), laidOut.frames};
+            if (wide == laidOut.width &&
+                Preference(LayoutDifference(whole, laidOut, narrowReading, LaidOutPlanes::Chroma), 0.05) <= 0) {
+                return false;
+            }
+        }
+        const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
+        if (other.best < 0) return false;
+        if (Preference(LayoutDifference(whole, laidOut, other.sizes[static_cast<size_t>(other.best)]), 0.05) <= 0) {
+            return false;
+        }
+        beaten.push_back(w);
+    }
+    for (const size_t w : beaten) c.standings.Record(best, w, 1);
+    c.best = c.chosen = static_cast<int>(best);
+    c.rival = -1;
+    c.outcome = WidthChoice::Outcome::Chosen;
+    return true;
+}
+
+// Where the whole file is read (or a still picture's whole frame, which is
+// all there is to it) and the rows leave the width undecided, the best
+// width is chosen if its layout beats the rest. A small file the rows call
+// flat is laid out the same way, from the width whose best layout fits its
+// bytes best.
+void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
+    WidthChoice& c = r.widths;
+    const bool wholeRead = static_cast<int64_t>(sample.head().bytes.size()) == sample.length();
     const int64_t still = StillFrameBytes(sample, r.sizes);
     const bool small = (wholeRead && sample.length() <= kLaidOutWhenFlat) || (still > 0 && still <= kLaidOutWhenFlat);
     const bool flatAndSmall = c.outcome == WidthChoice::Outcome::Flat && small && c.blocksWithSteps >= kFewestBlocksLaidOut;
     const bool undecided = c.outcome == WidthChoice::Outcome::Undecided && (wholeRead || still > 0);
     if (!flatAndSmall && !undecided) return;
     if (flatAndSmall) c.best = BestLaidOutWidth(sample, r);
-    if (c.best < 0) return;
-    const HeightChoice first = ChooseHeight(sample, c.widths[static_cast<size_t>(c.best)], r.sizes);
-    if (first.best < 0) return;
-    const SizeCandidate& best = first.sizes[static_cast<size_t>(first.best)];
-    std::vector<size_t> beaten;
-    for (size_t w = 0; w < c.widths.size(); ++w) {
-        if (static_cast<int>(w) == c.best || c.standings.beats[static_cast<size_t>(c.best)][w] > 0) continue;
-        const int32_t wide = std::max(c.widths[w], best.width), narrow = std::min(c.widths[w], best.width);
-        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
-            if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return;
-            const SizeCandidate narrowReading{narrow, best.height * (wide / narrow), best.frames};
-            if (wide == best.width && Preference(LayoutDifference(whole, best, narrowReading, LaidOutPlanes::Chroma), 0.05) <= 0) {
-                return;
-            }
-        }
-        const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
-        if (other.best < 0) return;
-        if (Preference(LayoutDifference(whole, best, other.sizes[static_cast<size_t>(other.best)]), 0.05) <= 0) return;
-        beaten.push_back(w);
+    if (c.best >= 0) ChooseByLayout(sample, r, static_cast<size_t>(c.best));
+}
+
+// Sizes narrower than `width` whose frames fit whole, side by side, in a
+// row of it.
+std::vector<SizeCandidate> FramesFittingARow(const std::vector<SizeCandidate>& sizes, int32_t width) {
+    std::vector<SizeCandidate> fitting;
+    for (const SizeCandidate& s : sizes) {
+        if (s.width < width && width % s.width == 0 && width % s.frameBytes() == 0) fitting.push_back(s);
     }
-    for (const size_t w : beaten) c.standings.Record(static_cast<size_t>(c.best), w, 1);
-    c.chosen = c.best;
-    c.rival = -1;
-    c.outcome = WidthChoice::Outcome::Chosen;
+    return fitting;
+}
+
+// Where the rows of the chosen width may each be whole frames of a smaller
+// size, and its heights leave it a single frame or none chosen: its best
+// layout held byte by byte against each such size's. The width stands
+// where its layout beats them all; where one of them beats it, that size's
+// width is laid out against every width in its stead; else neither is told.
+void SettleFramesInRows(ProbeSample& sample, Reading& r) {
+    WidthChoice& c = r.widths;
+    if (c.chosen < 0) return;
+    const int32_t width = c.widths[static_cast<size_t>(c.chosen)];
+    const HeightChoice heights = ChooseHeight(sample, width, r.sizes);
+    if (heights.best < 0) return;
+    const SizeCandidate& layout = heights.sizes[static_cast<size_t>(heights.chosen >= 0 ? heights.chosen : heights.best)];
+    if (heights.chosen >= 0 && layout.frames != 1) return;
+    int frames = -1;  // into the fitting sizes: the one whose layout beats the width's
+    bool ruledOut = true;
+    const std::vector<SizeCandidate> fitting = FramesFittingARow(r.sizes, width);
+    for (size_t k = 0; k < fitting.size(); ++k) {
+        const int preference = Preference(LayoutDifference(sample.head(), layout, fitting[k]), 0.05);
+        if (preference <= 0) ruledOut = false;
+        if (preference < 0 && frames < 0) frames = static_cast<int>(k);
+    }
+    if (ruledOut) return;
+    r.framesInRows = true;
+    if (frames < 0) return;
+    const auto narrow = std::find(c.widths.begin(), c.widths.end(), fitting[static_cast<size_t>(frames)].width);
+    const size_t best = static_cast<size_t>(narrow - c.widths.begin());
+    if (ChooseByLayout(sample, r, best)) r.framesInRows = false;
 }
 
 Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heightsOf = 0, int32_t weighed = 0) {
@@ -138,6 +179,7 @@ Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heig
     r.sizes = std::move(sizes);
     r.widths = ChooseWidth(sample, r.sizes, weighed);
     SettleWidthByLayout(sample, r);
+    SettleFramesInRows(sample, r);
     const int w = r.widths.chosen >= 0 ? r.widths.chosen : r.widths.best;
     r.width = heightsOf > 0 ? heightsOf : r.widths.widths[static_cast<size_t>(w)];
     if (r.widths.outcome != WidthChoice::Outcome::Flat) r.heights = ChooseHeight(sample, r.width, r.sizes);
@@ -223,7 +265,7 @@ std::string Why(const Reading& r) {
     std::string words = WidthWords(r);
     if (r.widths.chosen < 0) return words;
     const HeightChoice& h = r.heights;
-    if (r.RowsMayBeFrames()) {
+    if (r.framesInRows) {
         return words + ", but a single frame " + std::to_string(r.width) +
                " wide may as well be a row of whole smaller frames in each of its rows";
     }
