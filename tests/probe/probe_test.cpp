@@ -66,7 +66,7 @@ const Case kCases[] = {
     // Its first frames black, and the head holds no others.
     {ClipKind::FadeFromBlack, 3840, 2160, 3000, Expect::Sure},
     {ClipKind::TitleOnBlack, 1920, 1080, 30, Expect::NeverWrong},
-    // Its lines of text in a fifth of the rows.
+    // Its one line of text across the middle fifth of the rows.
     {ClipKind::TitleOnBlack, 2240, 928, 8, Expect::Sure, 1438348552},
     {ClipKind::Cut, 1280, 720, 10, Expect::Sure},
     {ClipKind::Grain, 1920, 1080, 6, Expect::Sure},

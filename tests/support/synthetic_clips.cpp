@@ -38,11 +38,10 @@ double Scene(double x, double y, double scale, double detail, uint32_t seed) {
 
 // Text-like marks, 0 (paper) to 1 (ink), anti-aliased as rendered text is:
 // lines of words whose strokes are the contours of smooth noise. Glyphs of
-// `glyph` rows, or fewer where the page is too small to hold a line of them:
-// a layout exported small is scaled down, text and all. The first line is
-// never empty.
+// `glyph` rows (2 at least); the first word of the first line is never
+// left out.
 double Ink(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t seed, double glyph) {
-    glyph = std::max(2.0, std::min(glyph, height / 6.0));
+    glyph = std::max(2.0, glyph);
     const int32_t lineHeight = std::max<int32_t>(6, static_cast<int32_t>(glyph * 2.2));
     const int32_t margin = width / 10, top = height / 8;
     if (x < margin || x >= width - margin || y < top || y >= height - top) return 0;
@@ -50,7 +49,9 @@ double Ink(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t seed, d
     if (inLine >= static_cast<int32_t>(glyph)) return 0;
     if (line > 0 && Hash(static_cast<uint32_t>(line), seed) % 5 == 0) return 0;  // an empty line
     const int32_t word = static_cast<int32_t>((x - margin) / (glyph * 4));
-    if (Hash(static_cast<uint32_t>(word), static_cast<uint32_t>(line), seed) % 6 == 0) return 0;  // a space
+    if ((line > 0 || word > 0) && Hash(static_cast<uint32_t>(word), static_cast<uint32_t>(line), seed) % 6 == 0) {
+        return 0;  // a space
+    }
     const double contour = std::fabs(ValueNoise(x, y, glyph * 0.45, seed + static_cast<uint32_t>(line)) - 0.5);
     return std::max(0.0, std::min(1.0, (0.09 - contour) / 0.05));
 }
@@ -115,6 +116,11 @@ SyntheticClip::SyntheticClip(const ClipRecipe& recipe) : r_(recipe) {
     if (r_.kind == ClipKind::InterlacedPan && std::fabs(speedX_) < 3) speedX_ = speedX_ < 0 ? -3 : 3;
 }
 
+// Text of `glyph` rows on a page of the clip's size, or smaller where the
+// page is too small to hold a line of them: a layout exported small is
+// scaled down, text and all.
+double SyntheticClip::PageGlyph(double glyph) const { return std::min(glyph, r_.height / 6.0); }
+
 // A cartoon's shapes: ellipses, each moving its own way, filled flat.
 double SyntheticClip::ShapeRadius(uint32_t k) const { return scale_ * (0.3 + Unit(Hash(sceneSeed_, k, 3))); }
 
@@ -158,7 +164,7 @@ uint8_t SyntheticClip::Luma(int64_t t, int32_t x, int32_t y) const {
     }
     case ClipKind::Slide:
         if (y < r_.height / 12) return 60;  // a title bar
-        return Clamp(235 - 205 * Ink(x, y, r_.width, r_.height, sceneSeed_, 6 + detail_));
+        return Clamp(235 - 205 * Ink(x, y, r_.width, r_.height, sceneSeed_, PageGlyph(6 + detail_)));
     case ClipKind::ScreenRecording: {
         const int32_t px = static_cast<int32_t>(r_.width / 2 + speedX_ * 4 * ft) % std::max(1, r_.width);
         const int32_t py = static_cast<int32_t>(r_.height / 2 + speedY_ * 4 * ft) % std::max(1, r_.height);
@@ -166,7 +172,7 @@ uint8_t SyntheticClip::Luma(int64_t t, int32_t x, int32_t y) const {
         const bool inWindow = x > r_.width / 8 && x < r_.width * 7 / 8 && y > r_.height / 10;
         if (!inWindow) return 110;  // the desktop
         if (y < r_.height / 10 + 12) return 200;
-        return Clamp(245 - 205 * Ink(x, y, r_.width, r_.height, sceneSeed_, 5 + detail_));
+        return Clamp(245 - 205 * Ink(x, y, r_.width, r_.height, sceneSeed_, PageGlyph(5 + detail_)));
     }
     case ClipKind::Letterbox: {
         const int32_t bar = static_cast<int32_t>(r_.height * bar_);
@@ -183,8 +189,10 @@ uint8_t SyntheticClip::Luma(int64_t t, int32_t x, int32_t y) const {
         return Clamp(16 + alpha * (scene(x + speedX_ * ft, y + speedY_ * ft, sceneSeed_) - 16));
     }
     case ClipKind::TitleOnBlack: {
-        const bool inTitle = y > r_.height * 2 / 5 && y < r_.height * 3 / 5;
-        return Clamp(inTitle ? 16 + 219 * Ink(x, y, r_.width, r_.height, sceneSeed_, 8 + detail_) : 16);
+        // One line of large letters across the middle fifth, at any size.
+        const int32_t top = r_.height * 2 / 5 + 1, bottom = r_.height * 3 / 5;
+        const bool inTitle = y >= top && y < bottom;
+        return Clamp(inTitle ? 16 + 219 * Ink(x, y - top, r_.width, bottom - top, sceneSeed_, (bottom - top) * 0.6) : 16);
     }
     case ClipKind::Cut: {
         const bool second = t >= r_.frames / 2;

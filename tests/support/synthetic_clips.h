@@ -59,6 +59,7 @@ private:
     uint8_t Sample(int64_t frame, int plane, int32_t x, int32_t y) const;
     uint8_t Luma(int64_t t, int32_t x, int32_t y) const;
     uint8_t Chroma(int64_t t, int plane, int32_t x, int32_t y) const;
+    double PageGlyph(double glyph) const;
     double ShapeRadius(uint32_t k) const;
     double ShapeDistance(uint32_t k, int64_t t, int32_t x, int32_t y) const;
 
