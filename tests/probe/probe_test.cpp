@@ -110,6 +110,14 @@ const Case kCases[] = {
     // rows: the chroma, each row made from both fields, speaks for it.
     {ClipKind::Pillarbox, 48, 16, 1, Expect::Sure, 2136499253},
     {ClipKind::InterlacedPan, 32, 26, 1, Expect::Sure, 1015864305},
+    // Interlaced frames that line up best at twice their width: their
+    // chroma, at their own.
+    {ClipKind::InterlacedPan, 16, 16, 18, Expect::Sure, 3188250034},
+    {ClipKind::InterlacedPan, 32, 32, 2, Expect::Sure, 3502083711},
+    // Heights whose windows say nothing apart, a fade's and a smooth
+    // picture's frames: only the true one puts every byte under its row.
+    {ClipKind::FadeFromBlack, 48, 16, 123, Expect::Sure, 469629557},
+    {ClipKind::Smooth, 32, 16, 224, Expect::Sure, 4001290999},
     // A still picture whose frame may as well be twice as tall.
     {ClipKind::Slide, 272, 256, 834, Expect::Sure, 601885110},
     {ClipKind::Flat, 1280, 720, 5, Expect::CannotTell},

@@ -79,13 +79,25 @@ int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
     return best;
 }
 
+// +1 where the chroma of `laidOut` lines up better than that of the same
+// frames read `width` wide, -1 where worse, 0 for neither or where the
+// frames' rows do not divide into that width.
+int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut, int32_t width) {
+    const int64_t luma = int64_t{laidOut.width} * laidOut.height;
+    if (luma % width != 0) return 0;
+    const SizeCandidate other{width, static_cast<int32_t>(luma / width), laidOut.frames};
+    return Preference(LayoutDifference(whole, laidOut, other, LaidOutPlanes::Chroma), 0.05);
+}
+
 // Whether the best layout of the width `best` beats, byte by byte, the best
 // layout of each width its rows do not beat; if so it is chosen. Twice or
 // four times a width puts rows of one field of an interlaced frame under
-// each other, and beats the true width byte by byte: the layout speaks for
-// the wider of the two only where its chroma does too (chroma has no
-// fields), and for neither where the narrower's rows repeat in pairs (two
-// identical halves side by side read the same at half their width).
+// each other, and beats the true width byte by byte. Chroma has no fields:
+// the chroma of the same frames read at the other width settles the pair
+// for the narrower where it speaks for it, and the layout speaks for the
+// wider only where its chroma does too. Neither wins where the narrower's
+// rows repeat in pairs (two identical halves side by side read the same at
+// half their width).
 bool ChooseByLayout(ProbeSample& sample, Reading& r, size_t best) {
     WidthChoice& c = r.widths;
     const Stretch& whole = sample.head();
@@ -98,10 +110,11 @@ bool ChooseByLayout(ProbeSample& sample, Reading& r, size_t best) {
         const int32_t wide = std::max(c.widths[w], laidOut.width), narrow = std::min(c.widths[w], laidOut.width);
         if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
             if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return false;
-            const SizeCandidate narrowReading{narrow, laidOut.height * (wide / narrow), laidOut.frames};
-            if (wide == laidOut.width &&
-                Preference(LayoutDifference(whole, laidOut, narrowReading, LaidOutPlanes::Chroma), 0.05) <= 0) {
-                return false;
+            const int chroma = ChromaAgainstOtherReading(whole, laidOut, c.widths[w]);
+            if (wide == laidOut.width && chroma <= 0) return false;
+            if (narrow == laidOut.width && chroma > 0) {
+                beaten.push_back(w);
+                continue;
             }
         }
         const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
@@ -132,7 +145,14 @@ void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     const bool undecided = c.outcome == WidthChoice::Outcome::Undecided && (wholeRead || still > 0);
     if (!flatAndSmall && !undecided) return;
     if (flatAndSmall) c.best = BestLaidOutWidth(sample, r);
-    if (c.best >= 0) ChooseByLayout(sample, r, static_cast<size_t>(c.best));
+    if (c.best < 0) return;
+    // Half or a quarter of the best, as an interlaced frame read twice or
+    // four times as wide lines up best.
+    const int32_t width = c.widths[static_cast<size_t>(c.best)];
+    for (const int32_t tried : {width, width / 2, width / 4}) {
+        const auto at = std::find(c.widths.begin(), c.widths.end(), tried);
+        if (at != c.widths.end() && ChooseByLayout(sample, r, static_cast<size_t>(at - c.widths.begin()))) return;
+    }
 }
 
 // Sizes narrower than `width` whose frames fit whole, side by side, in a

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tools/zarvo-host/probe/clear_difference.h"
+#include "tools/zarvo-host/probe/layout_fit.h"
 #include "tools/zarvo-host/probe/plane_row_prediction.h"
 
 namespace {
@@ -224,6 +225,23 @@ private:
     std::vector<std::vector<double>> motion_;
 };
 
+// Where the windows leave the best height undecided: its layout held byte by
+// byte against each height's it does not beat yet, over the first frames.
+// Each height puts the chroma planes somewhere else, and only the true one
+// puts every byte under the byte a row above it in its own plane. Where it
+// beats every one of them, it is chosen.
+void SettleHeightByLayout(const Stretch& head, HeightChoice& choice) {
+    const size_t best = static_cast<size_t>(choice.best);
+    std::vector<size_t> beaten;
+    for (size_t h = 0; h < choice.sizes.size(); ++h) {
+        if (h == best || choice.standings.beats[best][h] > 0) continue;
+        if (Preference(LayoutDifference(head, choice.sizes[best], choice.sizes[h]), 0.05) <= 0) return;
+        beaten.push_back(h);
+    }
+    for (const size_t h : beaten) choice.standings.Record(best, h, 1);
+    choice.chosen = choice.best;
+}
+
 }  // namespace
 
 HeightChoice ChooseHeight(ProbeSample& sample, int32_t width, const std::vector<SizeCandidate>& sizes) {
@@ -239,6 +257,7 @@ HeightChoice ChooseHeight(ProbeSample& sample, int32_t width, const std::vector<
     const auto& beats = choice.standings.beats;
     choice.best = choice.standings.LeastBeaten(choice.planeCost);
     choice.chosen = Winner(n, [&](size_t a, size_t b) { return beats[a][b]; });
+    if (choice.chosen < 0 && n > 1) SettleHeightByLayout(sample.head(), choice);
     for (size_t h = 0; h < n && choice.chosen < 0 && choice.rival < 0; ++h) {
         if (static_cast<int>(h) != choice.best && beats[static_cast<size_t>(choice.best)][h] <= 0) {
             choice.rival = static_cast<int>(h);
