@@ -12,11 +12,13 @@
 //    a still picture's frame) and that leaves it undecided, or a small
 //    file's blocks are too few to speak, each width's best layout, plane
 //    by plane and byte by byte (layout_fit.h); of a width and twice or four
-//    times it, the layout speaks for the wider only where the chroma alone
-//    does too.
+//    times it, the chroma alone (which has no fields) speaks first. A width
+//    whose rows may each hold whole frames of a smaller size is held to
+//    that size's layout the same way.
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next; a still picture's
-//    frame is the length it repeats at (height_evidence.h).
+//    frame is the length it repeats at; where that leaves it undecided, the
+//    layout of the first frames (height_evidence.h).
 // 5. The order of the rest, for "cannot tell": widths and heights beaten by
 //    fewest first, then by how well they fit.
 // 6. The words of the why line, said from what decided.

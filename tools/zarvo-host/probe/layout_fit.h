@@ -2,9 +2,9 @@
 // by byte: each byte against the one a row above it in the plane the layout
 // puts it in (luma rows as long as the width, chroma rows half as long).
 // The true layout puts each byte under its own row; a wrong one under a byte
-// some way to the side, or in another plane. For a file read whole, where a
-// width's rows alone, stepped across the planes as if all were luma, do not
-// part it from another width.
+// some way to the side, or in another plane. Held over the first frames,
+// where a width's rows alone (stepped across the planes as if all were
+// luma) or the planes' windows do not part two sizes.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_LAYOUT_FIT_H
 #define ZARVO_TOOLS_ZARVO_HOST_PROBE_LAYOUT_FIT_H
 
