@@ -73,7 +73,7 @@ int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
     for (size_t w = 0; w < r.widths.widths.size(); ++w) {
         const HeightChoice h = ChooseHeight(sample, r.widths.widths[w], r.sizes);
         if (h.best < 0) continue;
-        const double cost = LayoutCost(sample.head(), h.sizes[static_cast<size_t>(h.best)]);
+        const double cost = LayoutCost(HeadOnce(sample, r.sizes), h.sizes[static_cast<size_t>(h.best)]);
         if (best < 0 || cost < least) best = static_cast<int>(w), least = cost;
     }
     return best;
@@ -100,7 +100,7 @@ int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut
 // half their width).
 bool ChooseByLayout(ProbeSample& sample, Reading& r, size_t best) {
     WidthChoice& c = r.widths;
-    const Stretch& whole = sample.head();
+    const Stretch& whole = HeadOnce(sample, r.sizes);
     const HeightChoice first = ChooseHeight(sample, c.widths[best], r.sizes);
     if (first.best < 0) return false;
     const SizeCandidate& laidOut = first.sizes[static_cast<size_t>(first.best)];
@@ -146,8 +146,8 @@ void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
     if (!flatAndSmall && !undecided) return;
     if (flatAndSmall) c.best = BestLaidOutWidth(sample, r);
     if (c.best < 0) return;
-    // Half or a quarter of the best, as an interlaced frame read twice or
-    // four times as wide lines up best.
+    // Half or a quarter of the best too, as an interlaced frame read twice
+    // or four times as wide lines up best.
     const int32_t width = c.widths[static_cast<size_t>(c.best)];
     for (const int32_t tried : {width, width / 2, width / 4}) {
         const auto at = std::find(c.widths.begin(), c.widths.end(), tried);
@@ -182,7 +182,7 @@ void SettleFramesInRows(ProbeSample& sample, Reading& r) {
     bool ruledOut = true;
     const std::vector<SizeCandidate> fitting = FramesFittingARow(r.sizes, width);
     for (size_t k = 0; k < fitting.size(); ++k) {
-        const int preference = Preference(LayoutDifference(sample.head(), layout, fitting[k]), 0.05);
+        const int preference = Preference(LayoutDifference(HeadOnce(sample, r.sizes), layout, fitting[k]), 0.05);
         if (preference <= 0) ruledOut = false;
         if (preference < 0 && frames < 0) frames = static_cast<int>(k);
     }

@@ -257,7 +257,7 @@ HeightChoice ChooseHeight(ProbeSample& sample, int32_t width, const std::vector<
     const auto& beats = choice.standings.beats;
     choice.best = choice.standings.LeastBeaten(choice.planeCost);
     choice.chosen = Winner(n, [&](size_t a, size_t b) { return beats[a][b]; });
-    if (choice.chosen < 0 && n > 1) SettleHeightByLayout(sample.head(), choice);
+    if (choice.chosen < 0 && n > 1) SettleHeightByLayout(HeadOnce(sample, sizes), choice);
     for (size_t h = 0; h < n && choice.chosen < 0 && choice.rival < 0; ++h) {
         if (static_cast<int>(h) != choice.best && beats[static_cast<size_t>(choice.best)][h] <= 0) {
             choice.rival = static_cast<int>(h);

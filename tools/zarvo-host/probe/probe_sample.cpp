@@ -100,6 +100,16 @@ int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandida
     return sample.stillBytes_;
 }
 
+const Stretch& HeadOnce(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes) {
+    const int64_t still = StillFrameBytes(sample, sizes);
+    if (still == 0) return sample.head();
+    if (static_cast<int64_t>(sample.stillHead_.bytes.size()) != still) {
+        const std::vector<uint8_t>& head = sample.head().bytes;
+        sample.stillHead_.bytes.assign(head.begin(), head.begin() + still);
+    }
+    return sample.stillHead_;
+}
+
 std::vector<double> FrameSteps(ProbeSample& sample, int64_t frameBytes) {
     std::vector<double> blocks;
     const Stretch& head = sample.head();

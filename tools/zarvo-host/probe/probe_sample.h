@@ -40,6 +40,7 @@ public:
 
 private:
     friend int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
+    friend const Stretch& HeadOnce(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
 
     ByteWindows& file_;
     int64_t length_;
@@ -50,6 +51,7 @@ private:
     // every height's reading ask it of the same stretches and sizes.
     mutable std::vector<SizeCandidate> stillSizes_;
     mutable int64_t stillBytes_ = 0;
+    mutable Stretch stillHead_;  // HeadOnce's first frame of a still picture
 };
 
 // The least frame size among `sizes` at which the head, and every window
@@ -58,6 +60,11 @@ private:
 // evidence than saying it once, so the probe reads only the first of them.
 // 0 for a picture that changes.
 int64_t StillFrameBytes(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
+
+// The bytes a whole layout is held against: the head, or of a still
+// picture its first frame only, whose repeats would count its one reading
+// as many times over as it repeats.
+const Stretch& HeadOnce(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes);
 
 // How much each frame differs from the next at a frame size of `frameBytes`,
 // block by block: from the head where two frames fit in it, else from pairs
