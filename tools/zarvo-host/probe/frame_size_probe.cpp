@@ -7,8 +7,8 @@
 
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/probe/height_evidence.h"
-#include "tools/zarvo-host/probe/layout_fit.h"
 #include "tools/zarvo-host/probe/probe_sample.h"
+#include "tools/zarvo-host/probe/width_by_layout.h"
 #include "tools/zarvo-host/probe/width_evidence.h"
 
 namespace {
@@ -58,148 +58,12 @@ struct Reading {
     }
 };
 
-// A file this small, read whole (or a still picture's frame this small),
-// whose blocks are too few for the rows to speak, is laid out whole at
-// every width instead.
-constexpr int64_t kLaidOutWhenFlat = int64_t{64} << 10;
-// Flat in truth is flat in every block: a picture has steps in some.
-constexpr size_t kFewestBlocksLaidOut = 2;
-
-// Of every width's best layout, the one whose bytes are most like the row
-// above them.
-int BestLaidOutWidth(ProbeSample& sample, const Reading& r) {
-    int best = -1;
-    double least = 0;
-    for (size_t w = 0; w < r.widths.widths.size(); ++w) {
-        const HeightChoice h = ChooseHeight(sample, r.widths.widths[w], r.sizes);
-        if (h.best < 0) continue;
-        const double cost = LayoutCost(HeadOnce(sample, r.sizes), h.sizes[static_cast<size_t>(h.best)]);
-        if (best < 0 || cost < least) best = static_cast<int>(w), least = cost;
-    }
-    return best;
-}
-
-// +1 where the chroma of `laidOut` lines up better than that of the same
-// frames read `width` wide, -1 where worse, 0 for neither or where the
-// frames' rows do not divide into that width.
-int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut, int32_t width) {
-    const int64_t luma = int64_t{laidOut.width} * laidOut.height;
-    if (luma % width != 0) return 0;
-    const SizeCandidate other{width, static_cast<int32_t>(luma / width), laidOut.frames};
-    return Preference(LayoutDifference(whole, laidOut, other, LaidOutPlanes::Chroma), 0.05);
-}
-
-// Whether the best layout of the width `best` beats, byte by byte, the best
-// layout of each width its rows do not beat; if so it is chosen. Twice or
-// four times a width puts rows of one field of an interlaced frame under
-// each other, and beats the true width byte by byte. Chroma has no fields:
-// the chroma of the same frames read at the other width settles the pair
-// for the narrower where it speaks for it, and the layout speaks for the
-// wider only where its chroma does too. Neither wins where the narrower's
-// rows repeat in pairs (two identical halves side by side read the same at
-// half their width).
-bool ChooseByLayout(ProbeSample& sample, Reading& r, size_t best) {
-    WidthChoice& c = r.widths;
-    const Stretch& whole = HeadOnce(sample, r.sizes);
-    const HeightChoice first = ChooseHeight(sample, c.widths[best], r.sizes);
-    if (first.best < 0) return false;
-    const SizeCandidate& laidOut = first.sizes[static_cast<size_t>(first.best)];
-    std::vector<size_t> beaten;
-    for (size_t w = 0; w < c.widths.size(); ++w) {
-        if (w == best || c.standings.beats[best][w] > 0) continue;
-        const int32_t wide = std::max(c.widths[w], laidOut.width), narrow = std::min(c.widths[w], laidOut.width);
-        if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
-            if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return false;
-            const int chroma = ChromaAgainstOtherReading(whole, laidOut, c.widths[w]);
-            if (wide == laidOut.width && chroma <= 0) return false;
-            if (narrow == laidOut.width && chroma > 0) {
-                beaten.push_back(w);
-                continue;
-            }
-        }
-        const HeightChoice other = ChooseHeight(sample, c.widths[w], r.sizes);
-        if (other.best < 0) return false;
-        if (Preference(LayoutDifference(whole, laidOut, other.sizes[static_cast<size_t>(other.best)]), 0.05) <= 0) {
-            return false;
-        }
-        beaten.push_back(w);
-    }
-    for (const size_t w : beaten) c.standings.Record(best, w, 1);
-    c.best = c.chosen = static_cast<int>(best);
-    c.rival = -1;
-    c.outcome = WidthChoice::Outcome::Chosen;
-    return true;
-}
-
-// Where the whole file is read (or a still picture's whole frame, which is
-// all there is to it) and the rows leave the width undecided, the best
-// width is chosen if its layout beats the rest. A small file the rows call
-// flat is laid out the same way, from the width whose best layout fits its
-// bytes best.
-void SettleWidthByLayout(ProbeSample& sample, Reading& r) {
-    WidthChoice& c = r.widths;
-    const bool wholeRead = static_cast<int64_t>(sample.head().bytes.size()) == sample.length();
-    const int64_t still = StillFrameBytes(sample, r.sizes);
-    const bool small = (wholeRead && sample.length() <= kLaidOutWhenFlat) || (still > 0 && still <= kLaidOutWhenFlat);
-    const bool flatAndSmall = c.outcome == WidthChoice::Outcome::Flat && small && c.blocksWithSteps >= kFewestBlocksLaidOut;
-    const bool undecided = c.outcome == WidthChoice::Outcome::Undecided && (wholeRead || still > 0);
-    if (!flatAndSmall && !undecided) return;
-    if (flatAndSmall) c.best = BestLaidOutWidth(sample, r);
-    if (c.best < 0) return;
-    // Half or a quarter of the best too, as an interlaced frame read twice
-    // or four times as wide lines up best.
-    const int32_t width = c.widths[static_cast<size_t>(c.best)];
-    for (const int32_t tried : {width, width / 2, width / 4}) {
-        const auto at = std::find(c.widths.begin(), c.widths.end(), tried);
-        if (at != c.widths.end() && ChooseByLayout(sample, r, static_cast<size_t>(at - c.widths.begin()))) return;
-    }
-}
-
-// Sizes narrower than `width` whose frames fit whole, side by side, in a
-// row of it.
-std::vector<SizeCandidate> FramesFittingARow(const std::vector<SizeCandidate>& sizes, int32_t width) {
-    std::vector<SizeCandidate> fitting;
-    for (const SizeCandidate& s : sizes) {
-        if (s.width < width && width % s.width == 0 && width % s.frameBytes() == 0) fitting.push_back(s);
-    }
-    return fitting;
-}
-
-// Where the rows of the chosen width may each be whole frames of a smaller
-// size, and its heights leave it a single frame or none chosen: its best
-// layout held byte by byte against each such size's. The width stands
-// where its layout beats them all; where one of them beats it, that size's
-// width is laid out against every width in its stead; else neither is told.
-void SettleFramesInRows(ProbeSample& sample, Reading& r) {
-    WidthChoice& c = r.widths;
-    if (c.chosen < 0) return;
-    const int32_t width = c.widths[static_cast<size_t>(c.chosen)];
-    const HeightChoice heights = ChooseHeight(sample, width, r.sizes);
-    if (heights.best < 0) return;
-    const SizeCandidate& layout = heights.sizes[static_cast<size_t>(heights.chosen >= 0 ? heights.chosen : heights.best)];
-    if (heights.chosen >= 0 && layout.frames != 1) return;
-    int frames = -1;  // into the fitting sizes: the one whose layout beats the width's
-    bool ruledOut = true;
-    const std::vector<SizeCandidate> fitting = FramesFittingARow(r.sizes, width);
-    for (size_t k = 0; k < fitting.size(); ++k) {
-        const int preference = Preference(LayoutDifference(HeadOnce(sample, r.sizes), layout, fitting[k]), 0.05);
-        if (preference <= 0) ruledOut = false;
-        if (preference < 0 && frames < 0) frames = static_cast<int>(k);
-    }
-    if (ruledOut) return;
-    r.framesInRows = true;
-    if (frames < 0) return;
-    const auto narrow = std::find(c.widths.begin(), c.widths.end(), fitting[static_cast<size_t>(frames)].width);
-    const size_t best = static_cast<size_t>(narrow - c.widths.begin());
-    if (ChooseByLayout(sample, r, best)) r.framesInRows = false;
-}
-
 Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heightsOf = 0, int32_t weighed = 0) {
     Reading r;
     r.sizes = std::move(sizes);
     r.widths = ChooseWidth(sample, r.sizes, weighed);
-    SettleWidthByLayout(sample, r);
-    SettleFramesInRows(sample, r);
+    SettleWidthByLayout(sample, r.sizes, r.widths);
+    r.framesInRows = !SettleFramesInRows(sample, r.sizes, r.widths);
     const int w = r.widths.chosen >= 0 ? r.widths.chosen : r.widths.best;
     r.width = heightsOf > 0 ? heightsOf : r.widths.widths[static_cast<size_t>(w)];
     if (r.widths.outcome != WidthChoice::Outcome::Flat) r.heights = ChooseHeight(sample, r.width, r.sizes);

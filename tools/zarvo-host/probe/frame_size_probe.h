@@ -11,7 +11,7 @@
 //    rows that repeat (width_evidence.h). Where the whole file is read (or
 //    a still picture's frame) and that leaves it undecided, or a small
 //    file's blocks are too few to speak, each width's best layout, plane
-//    by plane and byte by byte (layout_fit.h); of a width and twice or four
+//    by plane and byte by byte (width_by_layout.h); of a width and twice or four
 //    times it, the chroma alone (which has no fields) speaks first. A width
 //    whose rows may each hold whole frames of a smaller size is held to
 //    that size's layout the same way.
