@@ -106,14 +106,9 @@ const Case kCases[] = {
     // interlaced frame has it, one wide picture does not.
     {ClipKind::InterlacedPan, 48, 48, 9, Expect::Sure, 3686716506},
     {ClipKind::FadeFromBlack, 488, 274, 1, Expect::Sure, 879961528},
-    // Twice as wide as a width that reads the same frames in twice the
-    // rows: the chroma, each row made from both fields, speaks for it.
-    {ClipKind::Pillarbox, 48, 16, 1, Expect::Sure, 2136499253},
-    {ClipKind::InterlacedPan, 32, 26, 1, Expect::Sure, 1015864305},
-    // Interlaced frames that line up best at twice their width: their
-    // chroma, at their own.
+    // An interlaced frame that lines up best at twice its width: its
+    // chroma, each row made from both fields, at its own.
     {ClipKind::InterlacedPan, 16, 16, 18, Expect::Sure, 3188250034},
-    {ClipKind::InterlacedPan, 32, 32, 2, Expect::Sure, 3502083711},
     // Heights whose windows say nothing apart, a fade's and a smooth
     // picture's frames: only the true one puts every byte under its row.
     {ClipKind::FadeFromBlack, 48, 16, 123, Expect::Sure, 469629557},

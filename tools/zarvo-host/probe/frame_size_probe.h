@@ -12,9 +12,10 @@
 //    a still picture's frame) and that leaves it undecided, or a small
 //    file's blocks are too few to speak, each width's best layout, plane
 //    by plane and byte by byte (width_by_layout.h); of a width and twice
-//    or four times it, the chroma alone (which has no fields) speaks
-//    first. A width whose rows may each hold whole frames of a smaller
-//    size is held to that size's layout the same way.
+//    or four times it, the layout speaks for the narrower only (by its
+//    chroma alone, where that has no fields). A width whose rows may each
+//    hold whole frames of a smaller size is held to that size's layout
+//    the same way.
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next; a still picture's
 //    frame is the length it repeats at; where that leaves it undecided, the

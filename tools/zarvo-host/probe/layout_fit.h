@@ -23,8 +23,9 @@ double LayoutCost(const Stretch& whole, const SizeCandidate& layout);
 
 // Which bytes two layouts are held against each other at: all, or those
 // both put in a chroma plane. The plug-in makes each chroma row from two
-// rows of the picture, one of each field, so an interlaced frame's chroma
-// has no fields: rows of it lie under each other at the true width only.
+// rows of the picture, one of each field, so the chroma of an interlaced
+// frame it made has no fields: rows of it lie under each other at the
+// true width only.
 enum class LaidOutPlanes { All, Chroma };
 
 // The second layout's cost less the first's, block by block, over the bytes

@@ -41,12 +41,15 @@ int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut
 // Whether the best layout of the width `best` beats, byte by byte, the best
 // layout of each width its rows do not beat; if so it is chosen. Twice or
 // four times a width puts rows of one field of an interlaced frame under
-// each other, and beats the true width byte by byte. Chroma has no fields:
-// the chroma of the same frames read at the other width settles the pair
-// for the narrower where it speaks for it, and the layout speaks for the
-// wider only where its chroma does too. Neither wins where the narrower's
-// rows repeat in pairs (two identical halves side by side read the same at
-// half their width).
+// each other, and beats the true width byte by byte, whatever its chroma:
+// the plug-in's chroma rows are each made from both fields, but other
+// tools interleave the chroma of two fields as they do the luma. So the
+// layout never speaks for the wider of the two. It speaks for the narrower
+// where the chroma of the same frames read at the wider width lines up
+// worse (chroma made from both fields lines up at the true width only), or
+// where its whole layout beats the wider's; for neither where the
+// narrower's rows repeat in pairs (two identical halves side by side read
+// the same at half their width).
 bool ChooseByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, WidthChoice& c, size_t best) {
     const Stretch& whole = HeadOnce(sample, sizes);
     const HeightChoice first = ChooseHeight(sample, c.widths[best], sizes);
@@ -58,9 +61,8 @@ bool ChooseByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes
         const int32_t wide = std::max(c.widths[w], laidOut.width), narrow = std::min(c.widths[w], laidOut.width);
         if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
             if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return false;
-            const int chroma = ChromaAgainstOtherReading(whole, laidOut, c.widths[w]);
-            if (wide == laidOut.width && chroma <= 0) return false;
-            if (narrow == laidOut.width && chroma > 0) {
+            if (wide == laidOut.width) return false;
+            if (ChromaAgainstOtherReading(whole, laidOut, c.widths[w]) > 0) {
                 beaten.push_back(w);
                 continue;
             }
