@@ -108,7 +108,7 @@ const Case kCases[] = {
     {ClipKind::FadeFromBlack, 488, 274, 1, Expect::Sure, 879961528},
     // An interlaced frame that lines up best at twice its width: its
     // chroma, each row made from both fields, at its own.
-    {ClipKind::InterlacedPan, 16, 16, 18, Expect::Sure, 3188250034},
+    {ClipKind::InterlacedPan, 16, 16, 18, Expect::Sure, 8},
     // Heights whose windows say nothing apart, a fade's and a smooth
     // picture's frames: only the true one puts every byte under its row.
     {ClipKind::FadeFromBlack, 48, 16, 123, Expect::Sure, 469629557},

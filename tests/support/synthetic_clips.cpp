@@ -114,6 +114,7 @@ SyntheticClip::SyntheticClip(const ClipRecipe& recipe) : r_(recipe) {
     sceneSeed_ = Hash(s, 8);
     secondSeed_ = Hash(s, 9);
     if (r_.kind == ClipKind::InterlacedPan && std::fabs(speedX_) < 3) speedX_ = speedX_ < 0 ? -3 : 3;
+    fieldChroma_ = Hash(s, 10) % 2 == 0;
 }
 
 // Text of `glyph` rows on a page of the clip's size, or smaller where the
@@ -245,7 +246,13 @@ uint8_t SyntheticClip::Chroma(int64_t t, int plane, int32_t x, int32_t y) const 
         const double alpha = std::min(1.0, (ft + 1) / std::max<double>(2, static_cast<double>(r_.frames)));
         return Clamp(128 + alpha * (colour(lx + speedX_ * ft, ly + speedY_ * ft, seed) - 128));
     }
-    case ClipKind::InterlacedPan: return Clamp(colour(lx + speedX_ * 2 * ft, ly, seed));
+    case ClipKind::InterlacedPan: {
+        // The plug-in makes each chroma row from both fields; other tools
+        // interleave the chroma rows of the two fields as they do the luma.
+        if (!fieldChroma_) return Clamp(colour(lx + speedX_ * 2 * ft, ly, seed));
+        const double field = 2 * ft + (y & 1);
+        return Clamp(colour(lx + speedX_ * field, ly + speedY_ * 0.25 * field, seed));
+    }
     case ClipKind::Smooth: return Clamp(128 + (plane == 1 ? 30.0 : -20.0) * lx / r_.width);
     case ClipKind::Cut: return Clamp(colour(lx + speedX_ * ft, ly, t >= r_.frames / 2 ? secondSeed_ + plane : seed));
     case ClipKind::Flat: return 128;

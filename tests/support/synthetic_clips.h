@@ -22,7 +22,8 @@ enum class ClipKind {
     TitleOnBlack,   // a still title card
     Cut,            // two shots, one after the other
     Grain,          // a camera pan under film grain
-    InterlacedPan,  // two fields a frame, the picture moving between them
+    InterlacedPan,  // two fields a frame, the picture moving between them;
+                    // half of them with chroma rows of one field each
     Smooth,         // gradients and slow waves
     Pan,            // a camera moving over a detailed scene
     // Pictures whose bytes cannot settle the size.
@@ -68,6 +69,7 @@ private:
     // The recipe's own parameters, drawn from its seed.
     double speedX_, speedY_, scale_, detail_, contrast_, grain_, bar_;
     uint32_t sceneSeed_, secondSeed_;
+    bool fieldChroma_;  // an interlaced pan's chroma rows one field each
 };
 
 // Recipes of every kind at random sizes (16 to 8192, portrait ones among
