@@ -106,9 +106,10 @@ const Case kCases[] = {
     // interlaced frame has it, one wide picture does not.
     {ClipKind::InterlacedPan, 48, 48, 9, Expect::Sure, 3686716506},
     {ClipKind::FadeFromBlack, 488, 274, 1, Expect::Sure, 879961528},
-    // An interlaced frame that lines up best at twice its width: its
-    // chroma, each row made from both fields, at its own.
+    // Interlaced frames whose chroma, each row made from both fields,
+    // lines up at their own width: one whose rows line up best at twice it.
     {ClipKind::InterlacedPan, 16, 16, 18, Expect::Sure, 8},
+    {ClipKind::InterlacedPan, 16, 16, 9, Expect::Sure, 11},
     // Heights whose windows say nothing apart, a fade's and a smooth
     // picture's frames: only the true one puts every byte under its row.
     {ClipKind::FadeFromBlack, 48, 16, 123, Expect::Sure, 469629557},
