@@ -169,6 +169,24 @@ TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
     }
 }
 
+// A still picture whose rows settle nothing, a title of a few marks or one
+// level all over: its bytes repeat at its frame, and the sizes of that
+// frame are the candidates it lists first.
+TEST(FrameSizeProbe, ListsAStillPicturesFrameFirstWhereTheRowsSayNothing) {
+    for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::TitleOnBlack, 48, 16, 296, 1544060675},
+                                     ClipRecipe{ClipKind::Flat, 64, 48, 74, 2514540246}}) {
+        SCOPED_TRACE(RecipeText(recipe));
+        SyntheticClip clip(recipe);
+        const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");
+        ASSERT_EQ(probe.verdict, SizeProbe::Verdict::CannotTell) << probe.why;
+        const int64_t frame = int64_t{recipe.width} * recipe.height * 3 / 2;
+        size_t ofTheFrame = 0;
+        for (const SizeCandidate& s : SizesOfLength(clip.size())) ofTheFrame += s.frameBytes() == frame ? 1 : 0;
+        for (size_t i = 0; i < ofTheFrame; ++i) EXPECT_EQ(probe.candidates[i].frameBytes(), frame) << i;
+        EXPECT_TRUE(Listed(probe.candidates, recipe, ofTheFrame)) << CandidatesText(probe.candidates, 10);
+    }
+}
+
 // Identical halves are byte for byte a frame half as wide and twice as
 // tall, which the probe says in its why.
 TEST(FrameSizeProbe, SaysWhyIdenticalHalvesCannotBeTold) {

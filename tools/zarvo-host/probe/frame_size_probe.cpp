@@ -38,6 +38,8 @@ struct Reading {
     // Where the width is undecided: the rival width's sizes, those its
     // planes bear out best first, listed by turns with the first width's.
     std::vector<SizeCandidate> rivalSizes;
+    // The frame a still picture repeats at; 0 for one that changes.
+    int64_t stillFrameBytes = 0;
 
     // A width chosen whose rows may each be whole frames of a smaller size,
     // which its layout does not rule out: frames one after another line up
@@ -62,6 +64,7 @@ Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heig
     Reading r;
     r.sizes = std::move(sizes);
     r.widths = ChooseWidth(sample, r.sizes, weighed);
+    r.stillFrameBytes = StillFrameBytes(sample, r.sizes);
     SettleWidthByLayout(sample, r.sizes, r.widths);
     r.framesInRows = !SettleFramesInRows(sample, r.sizes, r.widths);
     const int w = r.widths.chosen >= 0 ? r.widths.chosen : r.widths.best;
@@ -96,8 +99,14 @@ std::vector<SizeCandidate> Ordered(const Reading& r) {
                          s});
     }
     if (r.widths.outcome == WidthChoice::Outcome::Flat || r.widths.outcome == WidthChoice::Outcome::NoStructure) {
-        // Nothing in the picture ranks them: by shape alone.
-        for (auto& k : keyed) k.first = Key{0, 0, 0, 0, std::get<4>(k.first)};
+        // Nothing in the rows ranks them. A still picture's bytes repeat
+        // at its frame (where luma meets chroma, the level changes even in
+        // a flat one), so the sizes of that frame come first; then by
+        // shape alone.
+        for (auto& [key, s] : keyed) {
+            const bool stillFrame = r.stillFrameBytes > 0 && s.frameBytes() == r.stillFrameBytes;
+            key = Key{stillFrame ? 0 : 1, 0, 0, 0, std::get<4>(key)};
+        }
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<SizeCandidate> ordered;
