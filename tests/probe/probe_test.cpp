@@ -169,16 +169,23 @@ TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
     }
 }
 
-// A still picture whose rows settle nothing, a title of a few marks or one
-// level all over: its bytes repeat at its frame, and the sizes of that
-// frame are the candidates it lists first.
-TEST(FrameSizeProbe, ListsAStillPicturesFrameFirstWhereTheRowsSayNothing) {
+// Where the rows settle nothing, the bytes may still rank the sizes: a
+// still picture (a title of a few marks, one level all over) repeats at
+// its frame, whose sizes come first; a small flat frame, read whole, is
+// laid out best by its own size, which comes first.
+TEST(FrameSizeProbe, ListsFirstWhatTheBytesBearOutWhereTheRowsSayNothing) {
     for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::TitleOnBlack, 48, 16, 296, 1544060675},
-                                     ClipRecipe{ClipKind::Flat, 64, 48, 74, 2514540246}}) {
+                                     ClipRecipe{ClipKind::Flat, 64, 48, 74, 2514540246},
+                                     ClipRecipe{ClipKind::Slide, 48, 48, 1, 1683646030},
+                                     ClipRecipe{ClipKind::Letterbox, 32, 16, 1, 279542968}}) {
         SCOPED_TRACE(RecipeText(recipe));
         SyntheticClip clip(recipe);
         const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");
         ASSERT_EQ(probe.verdict, SizeProbe::Verdict::CannotTell) << probe.why;
+        if (recipe.frames < 2) {
+            EXPECT_TRUE(IsSize(probe.candidates.front(), recipe)) << CandidatesText(probe.candidates, 10);
+            continue;
+        }
         const int64_t frame = int64_t{recipe.width} * recipe.height * 3 / 2;
         size_t ofTheFrame = 0;
         for (const SizeCandidate& s : SizesOfLength(clip.size())) ofTheFrame += s.frameBytes() == frame ? 1 : 0;

@@ -7,11 +7,16 @@
 
 #include "tools/zarvo-host/cli/frame_size.h"
 #include "tools/zarvo-host/probe/height_evidence.h"
+#include "tools/zarvo-host/probe/layout_fit.h"
 #include "tools/zarvo-host/probe/probe_sample.h"
 #include "tools/zarvo-host/probe/width_by_layout.h"
 #include "tools/zarvo-host/probe/width_evidence.h"
 
 namespace {
+
+// A file this small, read whole, has its sizes ranked by their layouts
+// where too few of its blocks step for the rows to speak.
+constexpr int64_t kRankedByLayout = int64_t{64} << 10;
 
 std::string Rounded(double value) {
     char text[32];
@@ -40,6 +45,10 @@ struct Reading {
     std::vector<SizeCandidate> rivalSizes;
     // The frame a still picture repeats at; 0 for one that changes.
     int64_t stillFrameBytes = 0;
+    // Where a small picture that changes is too flat for its rows to
+    // speak: each size's layout cost (layout_fit.h), in the order of
+    // `sizes`; else empty.
+    std::vector<double> layoutCost;
 
     // A width chosen whose rows may each be whole frames of a smaller size,
     // which its layout does not rule out: frames one after another line up
@@ -65,6 +74,11 @@ Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heig
     r.sizes = std::move(sizes);
     r.widths = ChooseWidth(sample, r.sizes, weighed);
     r.stillFrameBytes = StillFrameBytes(sample, r.sizes);
+    const bool wholeRead = static_cast<int64_t>(sample.head().bytes.size()) == sample.length();
+    if (r.widths.outcome == WidthChoice::Outcome::Flat && r.stillFrameBytes == 0 && wholeRead &&
+        sample.length() <= kRankedByLayout) {
+        for (const SizeCandidate& s : r.sizes) r.layoutCost.push_back(LayoutCost(sample.head(), s));
+    }
     SettleWidthByLayout(sample, r.sizes, r.widths);
     r.framesInRows = !SettleFramesInRows(sample, r.sizes, r.widths);
     const int w = r.widths.chosen >= 0 ? r.widths.chosen : r.widths.best;
@@ -101,11 +115,16 @@ std::vector<SizeCandidate> Ordered(const Reading& r) {
     if (r.widths.outcome == WidthChoice::Outcome::Flat || r.widths.outcome == WidthChoice::Outcome::NoStructure) {
         // Nothing in the rows ranks them. A still picture's bytes repeat
         // at its frame (where luma meets chroma, the level changes even in
-        // a flat one), so the sizes of that frame come first; then by
-        // shape alone.
-        for (auto& [key, s] : keyed) {
+        // a flat one), so the sizes of that frame come first. A small flat
+        // picture that changes: those whose layout fits the bytes best,
+        // as its planes meet only where its own layout puts them (the
+        // sizes of one still frame all put them in the same place). Then
+        // by shape alone.
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            const SizeCandidate& s = keyed[i].second;
             const bool stillFrame = r.stillFrameBytes > 0 && s.frameBytes() == r.stillFrameBytes;
-            key = Key{stillFrame ? 0 : 1, 0, 0, 0, std::get<4>(key)};
+            const double cost = r.layoutCost.empty() ? 0 : r.layoutCost[i];
+            keyed[i].first = Key{stillFrame ? 0 : 1, cost, 0, 0, std::get<4>(keyed[i].first)};
         }
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
