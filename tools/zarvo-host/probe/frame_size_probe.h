@@ -21,7 +21,10 @@
 //    frame is the length it repeats at; where that leaves it undecided, the
 //    layout of the first frames (height_evidence.h).
 // 5. The order of the rest, for "cannot tell": widths and heights beaten by
-//    fewest first, then by how well they fit.
+//    fewest first, then by how well they fit. Where the rows say nothing
+//    (flat, or no structure): a still picture's sizes of the frame it
+//    repeats at first; a small flat file's sizes by how well each layout
+//    fits it; then by shape.
 // 6. The words of the why line, said from what decided.
 // "Sure" takes a width and a height that each beat every other candidate
 // by more than the sample's noise; anything less is "cannot tell". A given
