@@ -116,6 +116,9 @@ const Case kCases[] = {
     {ClipKind::Smooth, 32, 16, 224, Expect::Sure, 4001290999},
     // A still picture whose frame may as well be twice as tall.
     {ClipKind::Slide, 272, 256, 834, Expect::Sure, 601885110},
+    // A screen recording whose desktop and window keep their rows in most
+    // blocks: its text changes them row after row, as stripes never do.
+    {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},
     {ClipKind::Flat, 1280, 720, 5, Expect::CannotTell},
     // Small enough to be laid out whole, and flat in every block.
     {ClipKind::Flat, 16, 16, 46, Expect::CannotTell, 2550614034},

@@ -245,9 +245,12 @@ public:
         return 0;
     }
 
-    // Whether the rows at `w` are the same all down the picture in most
-    // blocks: then every multiple of the width, and every height, lines
-    // them up as well, whether or not the length allows it.
+    // Whether the rows at `w` are the same all down the picture: they do
+    // not step in most blocks, and the head never changes them row after
+    // row. Then every multiple of the width, and every height, lines them
+    // up as well, whether or not the length allows it. A screen
+    // recording's fills keep their rows in most blocks too, but its text
+    // changes them row after row.
     bool RowsNeverChange(size_t w) const {
         std::vector<double> steps;
         for (const double step : steps_[w]) {
@@ -255,7 +258,7 @@ public:
         }
         if (steps.empty()) return false;
         std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-        return steps[steps.size() / 2] == 0;
+        return steps[steps.size() / 2] == 0 && !ChangesRowAfterRow(w);
     }
 
     // Rows at `w` that repeat the one before, each between two that do not.
@@ -266,6 +269,22 @@ public:
     }
 
 private:
+    // Whether three rows running in the head at `w` each differ from the
+    // row above. Rows the same within each plane change only where a plane
+    // starts: one row, or two where a chroma plane starts inside a row of
+    // the width, and the next start is at least four rows on.
+    bool ChangesRowAfterRow(size_t w) const {
+        const std::vector<uint8_t>& head = sample_.head().bytes;
+        const size_t width = static_cast<size_t>(widths_[w]);
+        size_t running = 0;
+        for (size_t row = width; row + width <= head.size(); row += width) {
+            const auto at = [&](size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
+            running = std::equal(at(row), at(row + width), at(row - width)) ? 0 : running + 1;
+            if (running == 3) return true;
+        }
+        return false;
+    }
+
     // How much a frame differs from the next where nothing is misplaced: the
     // least over the frame sizes the length allows at `width`. -1 where the
     // file holds no two frames of any of them.
