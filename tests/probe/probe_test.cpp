@@ -173,18 +173,23 @@ TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
 }
 
 // Where the rows settle nothing, the bytes may still rank the sizes: a
-// still picture (a title of a few marks, one level all over) repeats at
-// its frame, whose sizes come first; a small flat frame, read whole, is
-// laid out best by its own size, which comes first.
+// still picture (a title of a few marks, one level all over, a slide whose
+// every byte a frame on is the same again) repeats at its frame, whose
+// sizes come first; a small flat frame, read whole, is laid out best by
+// its own size, which comes first.
 TEST(FrameSizeProbe, ListsFirstWhatTheBytesBearOutWhereTheRowsSayNothing) {
     for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::TitleOnBlack, 48, 16, 296, 1544060675},
                                      ClipRecipe{ClipKind::Flat, 64, 48, 74, 2514540246},
+                                     ClipRecipe{ClipKind::Slide, 80, 32, 186, 730312583},
                                      ClipRecipe{ClipKind::Slide, 48, 48, 1, 1683646030},
                                      ClipRecipe{ClipKind::Letterbox, 32, 16, 1, 279542968}}) {
         SCOPED_TRACE(RecipeText(recipe));
         SyntheticClip clip(recipe);
         const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");
         ASSERT_EQ(probe.verdict, SizeProbe::Verdict::CannotTell) << probe.why;
+        // A row as long as the frame puts each byte over its own repeat:
+        // no reason to say the rows never change.
+        EXPECT_EQ(probe.why.find("rows never change"), std::string::npos) << probe.why;
         if (recipe.frames < 2) {
             EXPECT_TRUE(IsSize(probe.candidates.front(), recipe)) << CandidatesText(probe.candidates, 10);
             continue;

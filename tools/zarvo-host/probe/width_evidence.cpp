@@ -38,6 +38,9 @@ struct Block {
     size_t from, to;  // within the stretch
     std::vector<size_t> positions;
     std::vector<size_t> dense;  // every 8th byte too, for the contenders
+    // Bytes from here on are not held against: a still picture's repeats,
+    // where every byte a frame on (or any multiple) is the same again.
+    size_t heldUpTo = std::numeric_limits<size_t>::max();
 };
 
 uint32_t Mix(uint32_t x) {
@@ -67,7 +70,8 @@ void Place(Block& b) {
     for (size_t i = b.from; i < end; i += 8) b.dense.push_back(i);
 }
 
-// Blocks of the sample's first `limit` bytes (-1: all of it).
+// Blocks of the sample's first `limit` bytes (-1: all of it), each held
+// only against bytes before `limit`.
 std::vector<Block> BlocksOf(const ProbeSample& sample, int64_t limit) {
     const int64_t span = limit < 0 ? static_cast<int64_t>(sample.head().bytes.size()) : limit;
     const size_t bytes = std::min(kLargestBlock, std::max(kSmallestBlock, static_cast<size_t>(span) / kBlocksInSmallFile));
@@ -76,6 +80,7 @@ std::vector<Block> BlocksOf(const ProbeSample& sample, int64_t limit) {
         for (size_t from = 0; from + bytes / 2 <= s.bytes.size(); from += bytes) {
             if (limit >= 0 && s.offset + static_cast<int64_t>(from) >= limit) break;
             Block b{&s, from, std::min(s.bytes.size(), from + bytes), {}, {}};
+            if (limit >= 0) b.heldUpTo = static_cast<size_t>(limit - s.offset);
             Place(b);
             if (!b.positions.empty()) blocks.push_back(std::move(b));
         }
@@ -90,7 +95,7 @@ double StepInBlock(const Block& b, size_t distance, const std::vector<size_t>& p
     uint64_t sum = 0;
     size_t n = 0;
     for (const size_t i : positions) {
-        if (i + distance >= bytes.size()) continue;
+        if (i + distance >= std::min(bytes.size(), b.heldUpTo)) continue;
         sum += static_cast<uint64_t>(std::abs(bytes[i] - bytes[i + distance]));
         ++n;
     }
