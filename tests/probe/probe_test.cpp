@@ -106,6 +106,14 @@ const Case kCases[] = {
     // interlaced frame has it, one wide picture does not.
     {ClipKind::InterlacedPan, 48, 48, 9, Expect::Sure, 3686716506},
     {ClipKind::FadeFromBlack, 488, 274, 1, Expect::Sure, 879961528},
+    // Interlaced frames whose motion parts the two seams of twice the
+    // width, the middle's stepping less than the edge's: each is still a
+    // seam, stepping more than the inside of a row.
+    {ClipKind::InterlacedPan, 536, 508, 1, Expect::NeverWrong, 2634175575},
+    {ClipKind::InterlacedPan, 60, 88, 2343, Expect::NeverWrong, 618143545},
+    // A single slide against half its width: its white margins meet flat
+    // at the edge, its middle steps as the inside of a row.
+    {ClipKind::Slide, 5684, 4262, 1, Expect::Sure, 0},
     // Interlaced frames whose chroma, each row made from both fields,
     // lines up at their own width: one whose rows line up best at twice it.
     {ClipKind::InterlacedPan, 16, 16, 18, Expect::Sure, 8},

@@ -357,18 +357,32 @@ private:
         const double floor = 0.02 * unrelated();
         // +1 where the middle steps more than the edge, -1 where less.
         const int middleSteps = Preference(PairedDifference(midLessEdge), floor);
-        if (middleSteps < 0) return -1;  // less: inside a wide picture
-        if (middleSteps > 0) return 0;   // more: a field's seam, or a wide picture's middle line
+        // +1 where the middle steps more than the inside of the rows, -1
+        // where less.
+        const int middleOverInside = Preference(PairedDifference(midLessInside), floor);
         // Rows of the narrow width meet at the middle as at the edge: the
-        // middle's seam holds at least half the edge's, block by block. A
-        // wide picture's middle, inside it, steps little more than the rest
-        // of the inside does.
+        // middle's seam holds at least half the edge's, block by block (+1;
+        // -1 where clearly less). A wide picture's middle, inside it, steps
+        // little more than the rest of the inside does.
         std::vector<double> midOverHalfTheEdge;
         for (size_t k = 0; k < midLessInside.size(); ++k) {
             midOverHalfTheEdge.push_back(midLessInside[k] - edgeLessInside[k] / 2);
         }
-        const bool bothSeams = PairedDifference(midOverHalfTheEdge).ClearlyAbove(floor) &&
-                               PairedDifference(edgeLessInside).ClearlyAbove(floor);
+        const int middleSeam = Preference(PairedDifference(midOverHalfTheEdge), floor);
+        // Less: inside a wide picture, where the middle holds less than
+        // half the edge's seam. Motion parts the two seams of an
+        // interlaced frame either way, but each is still a seam.
+        if (middleSteps < 0) return middleSeam < 0 ? -1 : 0;
+        if (middleSteps > 0) {
+            // More: a field's seam, or a wide picture's middle line; or,
+            // where the edges step less than the inside (margins, bars, a
+            // desktop, flat in every row) and the middle no less, the
+            // inside of one wide picture. Under the narrow width a flat
+            // border meets a flat border at the middle too.
+            const bool flatEdges = Preference(PairedDifference(edgeLessInside), floor) < 0;
+            return flatEdges && middleOverInside >= 0 ? -1 : 0;
+        }
+        const bool bothSeams = middleSeam > 0 && PairedDifference(edgeLessInside).ClearlyAbove(floor);
         return bothSeams ? 1 : 0;
     }
 
