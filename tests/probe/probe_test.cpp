@@ -94,6 +94,9 @@ const Case kCases[] = {
     // whole file read as one frame of 4002x74 lines its rows up better; its
     // layout does not.
     {ClipKind::Letterbox, 58, 46, 111, Expect::Sure, 3587466625},
+    // Each row of 528 a whole frame of 16x22, the planes read at 528x66:
+    // frames of many such rows, which the small frames' layout beats.
+    {ClipKind::Smooth, 16, 22, 891, Expect::Sure, 3152844993},
     // A single frame whose rows might each hold frames of 18x18: they do not.
     {ClipKind::Pan, 5256, 3942, 1, Expect::Sure, 4221400914},
     {ClipKind::Smooth, 16, 16, 24, Expect::NeverWrong},

@@ -117,7 +117,10 @@ bool SettleFramesInRows(ProbeSample& sample, const std::vector<SizeCandidate>& s
     const HeightChoice heights = ChooseHeight(sample, width, sizes);
     if (heights.best < 0) return true;
     const SizeCandidate& layout = heights.sizes[static_cast<size_t>(heights.chosen >= 0 ? heights.chosen : heights.best)];
-    if (heights.chosen >= 0 && layout.frames != 1) return true;
+    // A height of many frames is the width's own evidence; rows of whole
+    // frames overturn it only where their layout beats it, not where the
+    // first frames are too flat to tell (a fade's black).
+    const bool manyFrames = heights.chosen >= 0 && layout.frames != 1;
     int frames = -1;  // into the fitting sizes: the one whose layout beats the width's
     bool ruledOut = true;
     const std::vector<SizeCandidate> fitting = FramesFittingARow(sizes, width);
@@ -126,7 +129,7 @@ bool SettleFramesInRows(ProbeSample& sample, const std::vector<SizeCandidate>& s
         if (preference <= 0) ruledOut = false;
         if (preference < 0 && frames < 0) frames = static_cast<int>(k);
     }
-    if (ruledOut) return true;
+    if (ruledOut || (manyFrames && frames < 0)) return true;
     if (frames < 0) return false;
     const auto narrow = std::find(c.widths.begin(), c.widths.end(), fitting[static_cast<size_t>(frames)].width);
     const size_t best = static_cast<size_t>(narrow - c.widths.begin());

@@ -17,11 +17,11 @@
 void SettleWidthByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, WidthChoice& widths);
 
 // Where the rows of the chosen width may each be whole frames of a smaller
-// size, and its heights leave it a single frame or none chosen: its best
-// layout held byte by byte against each such size's. The width stands
-// where its layout beats them all; where one of them beats it, that size's
-// width is laid out against every width in its stead; else neither is told.
-// False where the rows of the chosen width may still be frames.
+// size: its best layout held byte by byte against each such size's. The
+// width stands where its layout beats them all; where one of them beats
+// it, that size's width is laid out against every width in its stead; else
+// neither is told, unless the width's heights chose many frames, which
+// stand. False where the rows of the chosen width may still be frames.
 bool SettleFramesInRows(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, WidthChoice& widths);
 
 #endif
