@@ -144,13 +144,16 @@ const Case kCases[] = {
 // interlaced frame at twice its width, row above row of one field; two
 // identical halves at half their width, every row twice; still pictures
 // of a band and a few marks, whose one reading their repeats would count
-// over and over. None is a reason to be sure.
+// over and over; an interlaced frame whose picture moves six columns
+// between fields, each row over the one above it at six columns short.
+// None is a reason to be sure.
 TEST(FrameSizeProbe, NeverSureOfALayoutTheBytesReadBothWays) {
     for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::InterlacedPan, 66, 32, 6, 2656539115},
                                      ClipRecipe{ClipKind::IdenticalHalves, 32, 16, 3, 591907062},
                                      ClipRecipe{ClipKind::Slide, 36, 16, 245, 669944827},
                                      ClipRecipe{ClipKind::TitleOnBlack, 28, 48, 992, 2598353948},
-                                     ClipRecipe{ClipKind::Slide, 32, 56, 222, 659225711}}) {
+                                     ClipRecipe{ClipKind::Slide, 32, 56, 222, 659225711},
+                                     ClipRecipe{ClipKind::InterlacedPan, 22, 16, 495, 2529660134}}) {
         SCOPED_TRACE(RecipeText(recipe));
         SyntheticClip clip(recipe);
         const SizeProbe probe = ProbeFrameSize(clip, "clip.zarvo");

@@ -15,11 +15,12 @@ bool InChroma(const SizeCandidate& s, int64_t at) { return at % s.frameBytes() >
 
 }  // namespace
 
-int64_t RowAbove(const SizeCandidate& s, int64_t at) {
+int64_t RowAbove(const SizeCandidate& s, int64_t at, int rows) {
     const int64_t luma = int64_t{s.width} * s.height, chroma = luma / 4;
     const int64_t inFrame = at % s.frameBytes();
-    if (inFrame < luma) return inFrame >= s.width ? s.width : 0;
-    return (inFrame - luma) % chroma >= s.width / 2 ? s.width / 2 : 0;
+    if (inFrame < luma) return inFrame >= int64_t{rows} * s.width ? int64_t{rows} * s.width : 0;
+    const int64_t half = int64_t{rows} * (s.width / 2);
+    return (inFrame - luma) % chroma >= half ? half : 0;
 }
 
 double LayoutCost(const Stretch& whole, const SizeCandidate& layout) {
@@ -36,7 +37,7 @@ double LayoutCost(const Stretch& whole, const SizeCandidate& layout) {
 }
 
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
-                            LaidOutPlanes planes) {
+                            LaidOutPlanes planes, int rows) {
     const std::vector<uint8_t>& bytes = whole.bytes;
     const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
     const size_t every = bytes.size() / kMostBytes + 1;
@@ -45,7 +46,7 @@ Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, co
         int64_t sum = 0, n = 0;
         for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
             const int64_t at = static_cast<int64_t>(i);
-            const int64_t a = RowAbove(first, at), b = RowAbove(second, at);
+            const int64_t a = RowAbove(first, at, rows), b = RowAbove(second, at, rows);
             if (a == 0 || b == 0 || a == b) continue;
             if (planes == LaidOutPlanes::Chroma && !(InChroma(first, at) && InChroma(second, at))) continue;
             sum += std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);

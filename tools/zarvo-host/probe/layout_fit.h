@@ -12,10 +12,10 @@
 #include "tools/zarvo-host/probe/probe_sample.h"
 #include "tools/zarvo-host/probe/size_candidates.h"
 
-// How far back the byte a row above byte `at` of the file lies in the
-// plane `layout` puts it in: the width in luma, half of it in chroma, 0
-// where `at` is in its plane's first row.
-int64_t RowAbove(const SizeCandidate& layout, int64_t at);
+// How far back the byte `rows` rows above byte `at` of the file lies in
+// the plane `layout` puts it in: `rows` times the width in luma, times half
+// of it in chroma, 0 where `at` is in one of its plane's first `rows` rows.
+int64_t RowAbove(const SizeCandidate& layout, int64_t at, int rows = 1);
 
 // How far the bytes of `whole` are, on average, from the byte a row above
 // them where `layout` puts one.
@@ -29,8 +29,10 @@ double LayoutCost(const Stretch& whole, const SizeCandidate& layout);
 enum class LaidOutPlanes { All, Chroma };
 
 // The second layout's cost less the first's, block by block, over the bytes
-// of `whole` (from the file's first byte) where both have a row above.
+// of `whole` (from the file's first byte) where both have a row above; or,
+// for `rows` 2, against the bytes two rows above, in the same field of an
+// interlaced frame.
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
-                            LaidOutPlanes planes = LaidOutPlanes::All);
+                            LaidOutPlanes planes = LaidOutPlanes::All, int rows = 1);
 
 #endif

@@ -69,7 +69,13 @@ bool ChooseByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes
         }
         const HeightChoice other = ChooseHeight(sample, c.widths[w], sizes);
         if (other.best < 0) return false;
-        if (Preference(LayoutDifference(whole, laidOut, other.sizes[static_cast<size_t>(other.best)]), 0.05) <= 0) {
+        const SizeCandidate& otherLayout = other.sizes[static_cast<size_t>(other.best)];
+        if (Preference(LayoutDifference(whole, laidOut, otherLayout), 0.05) <= 0) return false;
+        // A picture moving a few columns between fields lines up under the
+        // row above, in the other field, at a width that many columns short;
+        // two rows up, in its own field, only at its true width.
+        if (wide % narrow != 0 && wide - narrow <= kFieldMotion &&
+            Preference(LayoutDifference(whole, laidOut, otherLayout, LaidOutPlanes::All, 2), 0.05) < 0) {
             return false;
         }
         beaten.push_back(w);

@@ -230,7 +230,7 @@ public:
         // past some rows further on in the other field. Rows further apart
         // than that are no longer alike in a field, and an odd multiple puts
         // rows of both fields side by side: those weigh as any width does.
-        if (wa % wb != 0 && wb % wa != 0) return rows;
+        if (wa % wb != 0 && wb % wa != 0) return rows != 0 && FieldsDisagree(rows > 0 ? a : b, rows > 0 ? b : a) ? 0 : rows;
         const int32_t multiple = std::max(wa, wb) / std::min(wa, wb);
         if (multiple != 2 && multiple != kWidestFieldMultiple) return rows;
         const bool aNarrow = wa < wb;
@@ -248,6 +248,30 @@ public:
         if (forNarrow > 0 && forWide == 0) return toA;
         if (forWide > 0 && forNarrow == 0) return -toA;
         return 0;
+    }
+
+    // Whether rows two apart, which lie in the same field of an interlaced
+    // frame, line up clearly better at `loser` than at `winner`, whose
+    // neighbouring rows line up better, and better than the loser's own
+    // neighbours do, the two widths a field's motion apart. Where the
+    // picture moves between fields by a few columns, a width that many
+    // columns short puts each row over the one above it in the other field,
+    // moved with it: better than the true width does. Two rows down at that
+    // width, the same field lies twice as far to the side, and the true
+    // width wins again.
+    bool FieldsDisagree(size_t winner, size_t loser) {
+        if (std::abs(widths_[winner] - widths_[loser]) > kFieldMotion) return false;
+        ReadTwoRowsApart(winner);
+        ReadTwoRowsApart(loser);
+        std::vector<double> fields, ownNeighbours;
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            const double a = twoRows_[winner][k], b = twoRows_[loser][k], near = steps_[loser][k];
+            if (std::isnan(a) || std::isnan(b) || std::isnan(near)) continue;
+            fields.push_back(a - b);
+            ownNeighbours.push_back(near - b);
+        }
+        const double floor = 0.0002 * unrelated();
+        return PairedDifference(fields).ClearlyAbove(floor) && PairedDifference(ownNeighbours).ClearlyAbove(floor);
     }
 
     // Whether the rows at `w` are the same all down the picture: they do
@@ -274,6 +298,15 @@ public:
     }
 
 private:
+    void ReadTwoRowsApart(size_t w) {
+        if (twoRows_.empty()) twoRows_.resize(widths_.size());
+        if (!twoRows_[w].empty()) return;
+        twoRows_[w].resize(blocks_.size());
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            twoRows_[w][k] = StepInBlock(blocks_[k], 2 * static_cast<size_t>(widths_[w]), blocks_[k].positions);
+        }
+    }
+
     // Whether three rows running in the head at `w` each differ from the
     // row above. Rows the same within each plane change only where a plane
     // starts: one row, or two where a chroma plane starts inside a row of
@@ -393,6 +426,7 @@ private:
     std::vector<double> unrelated_;
     std::vector<std::vector<double>> steps_;  // [width][block]
     std::vector<std::vector<double>> dense_;  // likewise, for the widths read densely
+    std::vector<std::vector<double>> twoRows_;  // likewise, rows two apart, for the widths weighed so
     std::vector<double> motion_;
     std::vector<int> repeats_;
 };

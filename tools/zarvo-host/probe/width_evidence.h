@@ -23,6 +23,12 @@
 //   wins a pair only by a row step better than motion alone can explain (the
 //   frames' own difference from one to the next), or by a seam at its edge
 //   and none down its middle; the narrower wins by a seam down the middle.
+// - Where the picture of an interlaced frame moves a few columns between
+//   its fields, a width that many columns short puts each row over the row
+//   above it in the other field, moved with it, and lines them up better
+//   than the true width. Rows two apart, in one field, line up at the true
+//   width only: where they say the opposite of neighbouring rows, neither
+//   width beats the other.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_WIDTH_EVIDENCE_H
 #define ZARVO_TOOLS_ZARVO_HOST_PROBE_WIDTH_EVIDENCE_H
 
@@ -32,6 +38,9 @@
 #include "tools/zarvo-host/probe/clear_difference.h"
 #include "tools/zarvo-host/probe/probe_sample.h"
 #include "tools/zarvo-host/probe/size_candidates.h"
+
+// The most columns a picture moves between the two fields of a frame.
+constexpr int32_t kFieldMotion = 64;
 
 struct WidthChoice {
     enum class Outcome { Chosen, Flat, NoStructure, RowsNeverChange, RowsRepeat, Undecided };
