@@ -81,6 +81,9 @@ const Case kCases[] = {
     {ClipKind::Pan, 1918, 1078, 5, Expect::Sure},
     {ClipKind::Pan, 720, 576, 30, Expect::Sure},
     {ClipKind::Pan, 7680, 4320, 2, Expect::NeverWrong},
+    // Rows two apart at 4504 are three rows of 3004, a few columns aside,
+    // and a smooth picture's line up there: no field is so far to the side.
+    {ClipKind::Smooth, 3004, 2252, 73, Expect::Sure, 35692932},
     {ClipKind::Pan, 64, 48, 40, Expect::NeverWrong},
     // Chroma planes of a few hundred bytes, smaller than a window.
     {ClipKind::Cut, 62, 62, 2, Expect::Sure},

@@ -252,26 +252,22 @@ public:
 
     // Whether rows two apart, which lie in the same field of an interlaced
     // frame, line up clearly better at `loser` than at `winner`, whose
-    // neighbouring rows line up better, and better than the loser's own
-    // neighbours do, the two widths a field's motion apart. Where the
-    // picture moves between fields by a few columns, a width that many
-    // columns short puts each row over the one above it in the other field,
-    // moved with it: better than the true width does. Two rows down at that
-    // width, the same field lies twice as far to the side, and the true
-    // width wins again.
+    // neighbouring rows line up better, the two widths a field's motion
+    // apart. Where the picture moves between fields by a few columns, a
+    // width that many columns short puts each row over the one above it in
+    // the other field, moved with it: better than the true width does. Two
+    // rows down at that width, the same field lies twice as far to the
+    // side, and the true width wins again.
     bool FieldsDisagree(size_t winner, size_t loser) {
         if (std::abs(widths_[winner] - widths_[loser]) > kFieldMotion) return false;
         ReadTwoRowsApart(winner);
         ReadTwoRowsApart(loser);
-        std::vector<double> fields, ownNeighbours;
+        std::vector<double> d;
         for (size_t k = 0; k < blocks_.size(); ++k) {
-            const double a = twoRows_[winner][k], b = twoRows_[loser][k], near = steps_[loser][k];
-            if (std::isnan(a) || std::isnan(b) || std::isnan(near)) continue;
-            fields.push_back(a - b);
-            ownNeighbours.push_back(near - b);
+            const double a = twoRows_[winner][k], b = twoRows_[loser][k];
+            if (!std::isnan(a) && !std::isnan(b)) d.push_back(a - b);
         }
-        const double floor = 0.0002 * unrelated();
-        return PairedDifference(fields).ClearlyAbove(floor) && PairedDifference(ownNeighbours).ClearlyAbove(floor);
+        return PairedDifference(d).ClearlyAbove(0.0002 * unrelated());
     }
 
     // Whether the rows at `w` are the same all down the picture: they do
