@@ -100,6 +100,10 @@ const Case kCases[] = {
     // Each row of 528 a whole frame of 16x22, the planes read at 528x66:
     // frames of many such rows, which the small frames' layout beats.
     {ClipKind::Smooth, 16, 22, 891, Expect::Sure, 3152844993},
+    // Shapes in its first frames only, then flat frames so small that the
+    // steps where their planes meet come every few hundred bytes: those
+    // line up rows better the narrower the width.
+    {ClipKind::Cartoon, 80, 32, 2564, Expect::NeverWrong, 4205963879},
     // A single frame whose rows might each hold frames of 18x18: they do not.
     {ClipKind::Pan, 5256, 3942, 1, Expect::Sure, 4221400914},
     {ClipKind::Smooth, 16, 16, 24, Expect::NeverWrong},

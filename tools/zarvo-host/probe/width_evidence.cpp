@@ -16,6 +16,11 @@ constexpr size_t kLargestBlock = size_t{32} << 10;
 constexpr size_t kSmallestBlock = 128;
 constexpr size_t kBlocksInSmallFile = 1024;
 constexpr size_t kPositions = 128;
+// Edges this many bytes apart or closer are of one picture's detail: a
+// block with fewer such pairs than this has none (an outline crossed once
+// makes a pair).
+constexpr size_t kCloseEdges = 16;
+constexpr size_t kFewestCloseEdges = 2;
 // A block whose bytes differ by less than this at unrelated places is flat.
 constexpr double kFlatBlock = 0.5;
 // A picture whose unrelated bytes differ by less than this is flat whole.
@@ -54,15 +59,21 @@ uint32_t Mix(uint32_t x) {
 // slide) says it all at its edges, which even spreading would mostly miss.
 // None in a flat block, whose neighbouring bytes hardly ever differ: the
 // few steps where one plane ends and the next begins say nothing of the
-// width, and are more for a wider one.
+// width, and are more for a wider one. Nor in a block of flat frames so
+// small that their planes' steps are many: each is alone between long
+// runs, where a picture's edges come close together (an outline, a
+// letter, a gradient's steps).
 void Place(Block& b) {
     const std::vector<uint8_t>& bytes = b.stretch->bytes;
     const size_t end = std::min(b.to, bytes.size() - 1);
     std::vector<size_t> edges;
+    size_t close = 0;  // edges a few bytes after the one before
     for (size_t i = b.from; i < end; ++i) {
-        if (bytes[i] != bytes[i + 1]) edges.push_back(i);
+        if (bytes[i] == bytes[i + 1]) continue;
+        if (!edges.empty() && i - edges.back() <= kCloseEdges) ++close;
+        edges.push_back(i);
     }
-    if (edges.size() < std::max<size_t>(8, (b.to - b.from) / 2048)) return;
+    if (edges.size() < std::max<size_t>(8, (b.to - b.from) / 2048) || close < kFewestCloseEdges) return;
     const size_t taken = std::min(kPositions, edges.size()), span = b.to - b.from;
     for (size_t k = 0; k < taken; ++k) b.positions.push_back(edges[k * edges.size() / taken]);
     for (size_t k = taken; k < kPositions; ++k) b.positions.push_back(b.from + (k - taken) * span / (kPositions - taken));
