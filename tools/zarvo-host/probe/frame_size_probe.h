@@ -8,14 +8,17 @@
 //    windows spread over the rest and the last bytes (probe_sample.h).
 // 3. The width: the one whose rows line up clearly better than at every
 //    other width, twice and half the width held apart by seams and by
-//    rows that repeat (width_evidence.h). Where the whole file is read (or
+//    rows that repeat, a width a field's motion short by rows two apart;
+//    blocks whose only steps are where planes meet are not read
+//    (width_evidence.h). Where the whole file is read (or
 //    a still picture's frame) and that leaves it undecided, or a small
 //    file's blocks are too few to speak, each width's best layout, plane
 //    by plane and byte by byte (width_by_layout.h); of a width and twice
 //    or four times it, the layout speaks for the narrower only (by its
-//    chroma alone, where that has no fields). A width whose rows may each
-//    hold whole frames of a smaller size is held to that size's layout
-//    the same way.
+//    chroma alone, where that has no fields); of two a field's motion
+//    apart, for neither where rows two apart say the opposite. A width
+//    whose rows may each hold whole frames of a smaller size is held to
+//    that size's layout the same way.
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next; a still picture's
 //    frame is the length it repeats at; where that leaves it undecided, the
