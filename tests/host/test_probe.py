@@ -158,6 +158,12 @@ class Probe(HostTestCase):
         self.assertIn("--probe pipe.zarvo: a named pipe, not a file: the probe reads a file by position; give the "
                       "size with --input pipe.zarvo --size WxH instead", stderr)
         os.remove(fifo)
+        # A name that does not say raw frames needs the format said too.
+        fifo = fresh_fifo("pipe")
+        status, lines, stderr = self.probe_of("pipe")
+        self.assertEqual((status, lines), (1, []))
+        self.assertIn("give the size with --input pipe --input-format raw --size WxH instead", stderr)
+        os.remove(fifo)
         open(work("empty.zarvo"), "wb").close()
         self.assertEqual(self.probe_of("empty.zarvo")[:2], (1, ["empty.zarvo: empty: the file holds no bytes at all"]))
         with open(work("short.zarvo"), "wb") as f:

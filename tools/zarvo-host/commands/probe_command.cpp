@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/zarvo-host/cli/exit_status.h"
+#include "tools/zarvo-host/cli/raw_names.h"
 #include "tools/zarvo-host/cli/status_lines.h"
 #include "tools/zarvo-host/probe/file_byte_windows.h"
 #include "tools/zarvo-host/probe/probe_answer.h"
@@ -34,9 +35,12 @@ const char* NotAFile(TargetKind kind) {
 int RunProbe(const HostOptions& options) {
     const char* notAFile = options.probe == "-" ? "standard input" : NotAFile(WhatNameOpens(WideFromUtf8(options.probe)).kind);
     if (notAFile != nullptr) {
+        // A name that does not say raw frames is read as YUV4MPEG2 unless
+        // told otherwise.
+        const std::string format = NamesRawFrames(options.probe) ? "" : " --input-format raw";
         StandardErrorLines().Say("--probe " + options.probe + ": " + notAFile +
                                  ", not a file: the probe reads a file by position; give the size with --input " +
-                                 options.probe + " --size WxH instead");
+                                 CommandWord(options.probe, UserShell()) + format + " --size WxH instead");
         return kExitFailure;
     }
     std::string error;
