@@ -16,10 +16,11 @@ constexpr size_t kLargestBlock = size_t{32} << 10;
 constexpr size_t kSmallestBlock = 128;
 constexpr size_t kBlocksInSmallFile = 1024;
 constexpr size_t kPositions = 128;
-// Edges this many bytes apart or closer are of one picture's detail: a
-// block with fewer such pairs than this has none (an outline crossed once
-// makes a pair).
+// Steps this many bytes after the one before are of one picture's detail.
 constexpr size_t kCloseEdges = 16;
+// A block with fewer such steps holds no detail to read rows by (an
+// outline crossed once makes one: the step out of it comes a few bytes
+// after the step in).
 constexpr size_t kFewestCloseEdges = 2;
 // A block whose bytes differ by less than this at unrelated places is flat.
 constexpr double kFlatBlock = 0.5;
@@ -241,7 +242,11 @@ public:
         // past some rows further on in the other field. Rows further apart
         // than that are no longer alike in a field, and an odd multiple puts
         // rows of both fields side by side: those weigh as any width does.
-        if (wa % wb != 0 && wb % wa != 0) return rows != 0 && FieldsDisagree(rows > 0 ? a : b, rows > 0 ? b : a) ? 0 : rows;
+        if (wa % wb != 0 && wb % wa != 0) {
+            // Unless the loser is a field's motion off the true width.
+            const bool fieldsDisagree = rows != 0 && FieldsDisagree(rows > 0 ? a : b, rows > 0 ? b : a);
+            return fieldsDisagree ? 0 : rows;
+        }
         const int32_t multiple = std::max(wa, wb) / std::min(wa, wb);
         if (multiple != 2 && multiple != kWidestFieldMultiple) return rows;
         const bool aNarrow = wa < wb;
