@@ -137,6 +137,7 @@ const Case kCases[] = {
     // A screen recording whose desktop and window keep their rows in most
     // blocks: its text changes them row after row, as stripes never do.
     {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},
+    {ClipKind::ScreenRecording, 48, 16, 83, Expect::Sure, 1388255444},
     {ClipKind::Flat, 1280, 720, 5, Expect::CannotTell},
     // Small enough to be laid out whole, and flat in every block.
     {ClipKind::Flat, 16, 16, 46, Expect::CannotTell, 2550614034},
