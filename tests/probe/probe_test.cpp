@@ -84,6 +84,9 @@ const Case kCases[] = {
     // Rows two apart at 4504 are three rows of 3004, a few columns aside,
     // and a smooth picture's line up there: no field is so far to the side.
     {ClipKind::Smooth, 3004, 2252, 73, Expect::Sure, 35692932},
+    // A tall smooth film whose rows beat twice its width in every block,
+    // by little in its sky and by much in its detail.
+    {ClipKind::Smooth, 2720, 4832, 105, Expect::Sure, 1216521919},
     {ClipKind::Pan, 64, 48, 40, Expect::NeverWrong},
     // Chroma planes of a few hundred bytes, smaller than a window.
     {ClipKind::Cut, 62, 62, 2, Expect::Sure},
@@ -366,6 +369,19 @@ TEST(ClearDifference, HoldsAgainstTheNoiseOfTheBlocks) {
     for (double& d : small) d = -d;
     EXPECT_EQ(Preference(PairedDifference(small)), -1);
     EXPECT_EQ(Preference(PairedDifference(small), 2.0), 0);
+    // Every block on one side, by little in most and by much in a few: the
+    // spread hides what the blocks agree on, unless nearly all of them do.
+    std::vector<double> agreeing(100, 0.1);
+    for (size_t k = 0; k < agreeing.size(); k += 10) agreeing[k] = 20;
+    const Difference all = PairedDifference(agreeing);
+    EXPECT_LT(all.z, kClearZ);
+    EXPECT_EQ(Preference(all), 1);
+    for (size_t k = 1; k < 50; k += 10) agreeing[k] = -0.1;
+    EXPECT_EQ(Preference(PairedDifference(agreeing)), 0);
+    for (double& d : agreeing) d = -d;
+    EXPECT_EQ(Preference(PairedDifference(agreeing)), 0);
+    for (size_t k = 1; k < 50; k += 10) agreeing[k] = -0.1;
+    EXPECT_EQ(Preference(PairedDifference(agreeing)), -1);
 }
 
 HostOptions Probing(bool verbose = false) {

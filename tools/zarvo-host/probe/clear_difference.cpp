@@ -1,6 +1,7 @@
 #include "tools/zarvo-host/probe/clear_difference.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,12 @@ Difference PairedDifference(const std::vector<double>& differences) {
     if (d.blocks < 2) return d;
     double variance = 0;
     MeanAndVariance(differences, d.mean, variance);
+    for (const double v : differences) {
+        if (v > 0) d.above += 1;
+        if (v < 0) d.below += 1;
+    }
+    d.above /= static_cast<double>(d.blocks);
+    d.below /= static_cast<double>(d.blocks);
     d.z = Z(d.mean, std::sqrt(variance / static_cast<double>(d.blocks)));
     return d;
 }
@@ -49,5 +56,6 @@ int Preference(const Difference& secondLessFirst, double floor) {
     Difference reversed = secondLessFirst;
     reversed.mean = -reversed.mean;
     reversed.z = -reversed.z;
+    std::swap(reversed.above, reversed.below);
     return reversed.ClearlyAbove(floor) ? -1 : 0;
 }

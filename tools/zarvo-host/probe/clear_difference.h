@@ -16,12 +16,25 @@
 constexpr double kClearZ = 6.0;
 constexpr size_t kFewestBlocks = 8;
 
+// Blocks of sky and blocks of detail differ so much in size that their
+// spread can hide a difference nearly every block agrees on. Of many
+// blocks, a sign all but a few share stands clear at a lower bar: all but
+// a few, as neighbouring blocks are alike and agree more often than
+// independent ones would.
+constexpr size_t kManyBlocks = 64;
+constexpr double kAgreeingShare = 0.97;
+constexpr double kAgreeingZ = 3.0;
+
 struct Difference {
     double mean = 0;
     double z = 0;  // mean over its standard error; 0 for too few blocks
     size_t blocks = 0;
+    double above = 0, below = 0;  // the shares of blocks above 0 and below it
     // The mean stands clear above `floor`: the second reading is the larger.
-    bool ClearlyAbove(double floor = 0) const { return blocks >= kFewestBlocks && z > kClearZ && mean > floor; }
+    bool ClearlyAbove(double floor = 0) const {
+        if (blocks < kFewestBlocks || mean <= floor) return false;
+        return z > kClearZ || (blocks >= kManyBlocks && above >= kAgreeingShare && z > kAgreeingZ);
+    }
 };
 
 // Block by block: `differences[k]` is one block's second reading less its
