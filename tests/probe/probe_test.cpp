@@ -135,8 +135,11 @@ const Case kCases[] = {
     // picture's frames: only the true one puts every byte under its row.
     {ClipKind::FadeFromBlack, 48, 16, 123, Expect::Sure, 469629557},
     {ClipKind::Smooth, 32, 16, 224, Expect::Sure, 4001290999},
-    // A still picture whose frame may as well be twice as tall.
+    // A still picture whose frame may as well be twice as tall; one whose
+    // frame of 32 rows more puts its planes' windows as well, but its
+    // title in another place each frame.
     {ClipKind::Slide, 272, 256, 834, Expect::Sure, 601885110},
+    {ClipKind::TitleOnBlack, 1846, 1384, 1239, Expect::Sure, 3176133328},
     // A screen recording whose desktop and window keep their rows in most
     // blocks: its text changes them row after row, as stripes never do.
     {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},
@@ -285,6 +288,7 @@ TEST(FrameSizeCheck, BearsOutRefutesOrSaysItCannot) {
         // The right width and a height the length allows.
         {{ClipKind::Pan, 720, 576, 30, 5}, 720, 480, SizeCheck::Verdict::Refuted, 720, 576},
         {{ClipKind::Cut, 1280, 720, 10, 5}, 1280, 360, SizeCheck::Verdict::Refuted, 1280, 720},
+        {{ClipKind::TitleOnBlack, 1846, 1384, 1239, 3176133328}, 1846, 1416, SizeCheck::Verdict::Refuted, 1846, 1384},
         // What the bytes cannot settle is said so, not confirmed.
         {{ClipKind::IdenticalHalves, 1920, 1080, 4, 5}, 960, 2160, SizeCheck::Verdict::Unproven, 0, 0},
         {{ClipKind::IdenticalHalves, 1920, 1080, 4, 5}, 1920, 1080, SizeCheck::Verdict::Unproven, 0, 0},

@@ -182,10 +182,11 @@ std::string Why(const Reading& r) {
                " wide may as well be a row of whole smaller frames in each of its rows";
     }
     if (h.chosen >= 0) {
-        return words + (h.sizes.size() == 1 ? ", and the length allows " + std::to_string(h.sizes[0].height) + " rows only"
-                                             : " and the planes begin where " +
-                                                   std::to_string(h.sizes[static_cast<size_t>(h.chosen)].height) +
-                                                   " rows put them");
+        const SizeCandidate& chosen = h.sizes[static_cast<size_t>(h.chosen)];
+        const std::string rows = std::to_string(chosen.height) + " rows";
+        if (h.sizes.size() == 1) return words + ", and the length allows " + rows + " only";
+        if (chosen.frameBytes() == r.stillFrameBytes) return words + ", and the picture repeats every frame of " + rows;
+        return words + " and the planes begin where " + rows + " put them";
     }
     return words + ", but the planes do not tell " + std::to_string(h.sizes[static_cast<size_t>(h.best)].height) +
            " rows from " + std::to_string(h.sizes[static_cast<size_t>(h.rival)].height);
@@ -295,8 +296,12 @@ SizeCheck CheckFrameSize(ByteWindows& file, int32_t width, int32_t height) {
     }
     if (beaten >= 0) {
         check.verdict = SizeCheck::Verdict::Refuted;
-        check.why = "the planes do not begin where " + std::to_string(height) + " rows put them: they do where " +
-                    std::to_string(heights.sizes[static_cast<size_t>(beaten)].height) + " rows do";
+        const SizeCandidate& better = heights.sizes[static_cast<size_t>(beaten)];
+        check.why = better.frameBytes() == atWidth.stillFrameBytes
+                        ? "the picture repeats every frame of " + std::to_string(better.height) + " rows, not of " +
+                              std::to_string(height)
+                        : "the planes do not begin where " + std::to_string(height) + " rows put them: they do where " +
+                              std::to_string(better.height) + " rows do";
         if (check.meant.width == 0 && widths.chosen == wi) check.meant = heights.sizes[static_cast<size_t>(beaten)];
         return check;
     }

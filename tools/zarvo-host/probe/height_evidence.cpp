@@ -86,10 +86,13 @@ public:
 
     int Prefers(size_t a, size_t b) const {
         // A still picture repeats at its frame size: a frame twice or more
-        // as long would hold its picture twice, chroma where luma was.
+        // as long would hold its picture twice, chroma where luma was. One
+        // of any other length would begin each frame elsewhere in the same
+        // bytes: a picture moving by as many bytes every frame, every byte
+        // of it coming round again, which no camera or editor makes.
         const int64_t fa = sizes_[a].frameBytes(), fb = sizes_[b].frameBytes();
-        if (still_ > 0 && fa == still_ && fb % still_ == 0 && fb > still_) return 1;
-        if (still_ > 0 && fb == still_ && fa % still_ == 0 && fa > still_) return -1;
+        if (still_ > 0 && fa == still_ && fb != still_) return 1;
+        if (still_ > 0 && fb == still_ && fa != still_) return -1;
         std::vector<double> d;
         for (size_t k = 0; k < windows_.size(); ++k) {
             if (labels_[a][k] < 0 || labels_[b][k] < 0 || labels_[a][k] == labels_[b][k]) continue;
