@@ -115,6 +115,9 @@ const Case kCases[] = {
     // say anything.
     {ClipKind::Pillarbox, 16, 32, 158, Expect::Sure, 483440601},
     {ClipKind::Pan, 18, 24, 1, Expect::Sure, 224579878},
+    // One frame, so no motion to weigh against half its width: its half
+    // rows line up however far they are moved, as a field's would not.
+    {ClipKind::Grain, 80, 48, 1, Expect::Sure, 1807435118},
     // The seam of twice a width, read row by row in a small file: an
     // interlaced frame has it, one wide picture does not.
     {ClipKind::InterlacedPan, 48, 48, 9, Expect::Sure, 3686716506},

@@ -254,7 +254,7 @@ public:
         const int toA = aNarrow ? 1 : -1;  // a preference for the narrower, as one for a
         int forNarrow = 0, forWide = 0;
         if (rows == toA && !RowsRepeatInPairs(narrow)) ++forNarrow;
-        if (rows == -toA && RowsBeyondMotion(narrow, wide)) ++forWide;
+        if (rows == -toA && (RowsBeyondMotion(narrow, wide) || RowsBeyondFieldShift(narrow, wide))) ++forWide;
         // Two identical halves side by side have a seam down the middle
         // as rows of half the width do: where rows repeat in pairs, neither
         // the rows nor the seam speak for the narrow width.
@@ -361,6 +361,46 @@ private:
     bool RowsBeyondMotion(size_t narrow, size_t wide) {
         const double motion = Motion(narrow, wide);
         return motion < 1e9 && StepDifference(wide, narrow, motion).ClearlyAbove(0);
+    }
+
+    // The wider width's rows beat the narrower's even where these are read
+    // a field's motion to the side. At the narrow width, each row of an
+    // interlaced frame lies over a row of the other field, and lines up
+    // with it once moved as the picture moved between the fields: one way
+    // under a row of the first field, the other way under one of the
+    // second, so each byte is held against the nearer of the two. Half rows
+    // of one wide picture lie side by side, and no such move lines them up.
+    // The move is the one that lines the rows up best over the whole
+    // sample, as a camera moves the whole picture.
+    bool RowsBeyondFieldShift(size_t narrow, size_t wide) const {
+        const size_t width = static_cast<size_t>(widths_[narrow]);
+        const size_t reach = std::min<size_t>(kFieldMotion, width / 2 - 1);
+        const auto movedStep = [&](const Block& b, size_t shift) {
+            const std::vector<uint8_t>& bytes = b.stretch->bytes;
+            const size_t end = std::min(bytes.size(), b.heldUpTo);
+            uint64_t sum = 0;
+            size_t n = 0;
+            for (const size_t i : b.positions) {
+                if (i + width + shift >= end) continue;
+                const int at = bytes[i + width + shift];
+                sum += static_cast<uint64_t>(std::min(std::abs(at - bytes[i]), std::abs(at - bytes[i + 2 * shift])));
+                ++n;
+            }
+            return n < b.positions.size() / 4 ? kNaN : static_cast<double>(sum) / static_cast<double>(n);
+        };
+        double least = 0;
+        std::vector<double> moved;
+        for (size_t shift = 0; shift <= reach; ++shift) {
+            std::vector<double> steps(blocks_.size());
+            for (size_t k = 0; k < blocks_.size(); ++k) steps[k] = movedStep(blocks_[k], shift);
+            const double mean = Mean(steps);
+            if (!std::isnan(mean) && (moved.empty() || mean < least)) least = mean, moved = std::move(steps);
+        }
+        std::vector<double> d;
+        for (size_t k = 0; k < moved.size(); ++k) {
+            if (!std::isnan(moved[k]) && !std::isnan(steps_[wide][k])) d.push_back(moved[k] - steps_[wide][k]);
+        }
+        return PairedDifference(d).ClearlyAbove(0.02 * unrelated());
     }
 
     // One seam reading a block, from blocks whose rows step less at the

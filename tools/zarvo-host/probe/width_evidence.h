@@ -21,8 +21,11 @@
 //   its middle, though, where a row of the true width ends and the next
 //   begins: that column steps as much as unrelated bytes do. So the wider
 //   wins a pair only by a row step better than motion alone can explain (the
-//   frames' own difference from one to the next), or by a seam at its edge
-//   and none down its middle; the narrower wins by a seam down the middle.
+//   frames' own difference from one to the next), or than the narrower's
+//   rows read a field's motion to the side (each row of a field lines up
+//   with the other field's, moved as the picture moved), or by a seam at
+//   its edge and none down its middle; the narrower wins by a seam down the
+//   middle.
 // - Where the picture of an interlaced frame moves a few columns between
 //   its fields, a width that many columns short puts each row over the row
 //   above it in the other field, moved with it, and lines them up better
