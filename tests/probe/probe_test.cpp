@@ -233,6 +233,27 @@ TEST(FrameSizeProbe, ListsFirstWhatTheBytesBearOutWhereTheRowsSayNothing) {
     }
 }
 
+// A still picture repeats at its frame, which tells the size where the
+// length allows one size only of a frame that long, however few its marks:
+// a small slide, a small title. Bytes that repeat at a shorter stretch too
+// (two levels by turns) tell no frame at all.
+TEST(FrameSizeProbe, TellsAStillPictureByTheFrameItRepeatsAt) {
+    for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::Slide, 16, 16, 1906, 3138000736},
+                                     ClipRecipe{ClipKind::TitleOnBlack, 16, 16, 301, 3848492025},
+                                     ClipRecipe{ClipKind::Slide, 18, 18, 1060, 3058087608}}) {
+        SyntheticClip clip(recipe);
+        const SizeProbe probe = ProbeFrameSize(clip, "still.zarvo");
+        ASSERT_EQ(probe.verdict, SizeProbe::Verdict::Sure) << RecipeText(recipe) << ": " << probe.why;
+        EXPECT_TRUE(IsSize(probe.candidates.front(), recipe));
+        const int64_t frame = int64_t{recipe.width} * recipe.height * 3 / 2;
+        EXPECT_EQ(probe.why.rfind("the picture repeats every " + std::to_string(frame) + " bytes", 0), 0u) << probe.why;
+    }
+    std::vector<uint8_t> byTurns(384 * 40);
+    for (size_t i = 0; i < byTurns.size(); ++i) byTurns[i] = i % 2 == 0 ? 16 : 235;
+    Bytes twoLevels(byTurns);
+    EXPECT_NE(ProbeFrameSize(twoLevels, "turns.zarvo").verdict, SizeProbe::Verdict::Sure);
+}
+
 // Identical halves are byte for byte a frame half as wide and twice as
 // tall, which the probe says in its why.
 TEST(FrameSizeProbe, SaysWhyIdenticalHalvesCannotBeTold) {
@@ -292,6 +313,7 @@ TEST(FrameSizeCheck, BearsOutRefutesOrSaysItCannot) {
         {{ClipKind::Pan, 720, 576, 30, 5}, 720, 480, SizeCheck::Verdict::Refuted, 720, 576},
         {{ClipKind::Cut, 1280, 720, 10, 5}, 1280, 360, SizeCheck::Verdict::Refuted, 1280, 720},
         {{ClipKind::TitleOnBlack, 1846, 1384, 1239, 3176133328}, 1846, 1416, SizeCheck::Verdict::Refuted, 1846, 1384},
+        {{ClipKind::Slide, 16, 16, 1906, 3138000736}, 32, 16, SizeCheck::Verdict::Refuted, 16, 16},
         // What the bytes cannot settle is said so, not confirmed.
         {{ClipKind::IdenticalHalves, 1920, 1080, 4, 5}, 960, 2160, SizeCheck::Verdict::Unproven, 0, 0},
         {{ClipKind::IdenticalHalves, 1920, 1080, 4, 5}, 1920, 1080, SizeCheck::Verdict::Unproven, 0, 0},

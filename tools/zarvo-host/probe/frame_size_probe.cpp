@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <tuple>
 
 #include "tools/zarvo-host/cli/frame_size.h"
@@ -55,8 +56,17 @@ struct Reading {
     // as rows do.
     bool framesInRows = false;
 
-    bool sure() const { return widths.chosen >= 0 && heights.chosen >= 0 && !framesInRows; }
-    const SizeCandidate& sureSize() const { return heights.sizes[static_cast<size_t>(heights.chosen)]; }
+    // The one size whose frame a still picture repeats at, where no other
+    // the length allows has a frame that long; width 0 for none.
+    SizeCandidate stillSize;
+
+    bool toldByRows() const { return widths.chosen >= 0 && heights.chosen >= 0 && !framesInRows; }
+    // Told by the rows and planes, or where these leave it open, by the
+    // frame a still picture repeats at.
+    bool sure() const { return toldByRows() || stillSize.width > 0; }
+    SizeCandidate sureSize() const {
+        return toldByRows() ? heights.sizes[static_cast<size_t>(heights.chosen)] : stillSize;
+    }
     int WidthIndex(int32_t w) const {
         const auto at = std::find(widths.widths.begin(), widths.widths.end(), w);
         return at == widths.widths.end() ? -1 : static_cast<int>(at - widths.widths.begin());
@@ -69,11 +79,45 @@ struct Reading {
     }
 };
 
+// Whether the first `frame` bytes of the head are the only stretch its
+// bytes repeat at: no shorter one divides it and repeats too. A frame of
+// flat planes repeats at no shorter stretch either, as its level changes
+// where its luma meets its chroma; bytes all of one level repeat at every
+// stretch.
+bool RepeatsAtNoShorter(const std::vector<uint8_t>& head, int64_t frame) {
+    const size_t f = static_cast<size_t>(frame);
+    for (size_t d = 1; d * d <= f; ++d) {
+        if (f % d != 0) continue;
+        for (const size_t shorter : {d, f / d}) {
+            if (shorter < f && std::equal(head.begin() + static_cast<std::ptrdiff_t>(shorter),
+                                          head.begin() + static_cast<std::ptrdiff_t>(f + shorter), head.begin())) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Step 4, for a still picture: the one size of the frame it repeats at,
+// where the length allows no other of that frame and its luma is not flat
+// (a flat picture is told by nothing in it).
+SizeCandidate OnlySizeOfStillFrame(const ProbeSample& sample, const std::vector<SizeCandidate>& sizes, int64_t still) {
+    if (still == 0) return {};
+    const auto ofFrame = [&](const SizeCandidate& s) { return s.frameBytes() == still; };
+    if (std::count_if(sizes.begin(), sizes.end(), ofFrame) != 1) return {};
+    const SizeCandidate only = *std::find_if(sizes.begin(), sizes.end(), ofFrame);
+    const std::vector<uint8_t>& head = sample.head().bytes;
+    const auto luma = head.begin() + static_cast<std::ptrdiff_t>(int64_t{only.width} * only.height);
+    const bool lumaFlat = std::adjacent_find(head.begin(), luma, std::not_equal_to<uint8_t>()) == luma;
+    return !lumaFlat && RepeatsAtNoShorter(head, still) ? only : SizeCandidate{};
+}
+
 Reading Read(ProbeSample& sample, std::vector<SizeCandidate> sizes, int32_t heightsOf = 0, int32_t weighed = 0) {
     Reading r;
     r.sizes = std::move(sizes);
     r.widths = ChooseWidth(sample, r.sizes, weighed);
     r.stillFrameBytes = StillFrameBytes(sample, r.sizes);
+    r.stillSize = OnlySizeOfStillFrame(sample, r.sizes, r.stillFrameBytes);
     const bool wholeRead = static_cast<int64_t>(sample.head().bytes.size()) == sample.length();
     if (r.widths.outcome == WidthChoice::Outcome::Flat && r.stillFrameBytes == 0 && wholeRead &&
         sample.length() <= kRankedByLayout) {
@@ -173,7 +217,12 @@ std::string WidthWords(const Reading& r) {
            " of unrelated bytes)";
 }
 
-std::string Why(const Reading& r) {
+std::string StillWords(const Reading& r) {
+    return "the picture repeats every " + std::to_string(r.stillFrameBytes) + " bytes, a frame of " +
+           SizeText(r.stillSize.width, r.stillSize.height) + " and of no other size the length allows";
+}
+
+std::string RowWords(const Reading& r) {
     std::string words = WidthWords(r);
     if (r.widths.chosen < 0) return words;
     const HeightChoice& h = r.heights;
@@ -191,6 +240,8 @@ std::string Why(const Reading& r) {
     return words + ", but the planes do not tell " + std::to_string(h.sizes[static_cast<size_t>(h.best)].height) +
            " rows from " + std::to_string(h.sizes[static_cast<size_t>(h.rival)].height);
 }
+
+std::string Why(const Reading& r) { return r.toldByRows() || r.stillSize.width == 0 ? RowWords(r) : StillWords(r); }
 
 }  // namespace
 
@@ -267,6 +318,12 @@ SizeCheck CheckFrameSize(ByteWindows& file, int32_t width, int32_t height) {
     const Reading probe = Read(sample, sizes, 0, width);
     if (probe.sure()) check.meant = probe.sureSize();
     check.candidates = Ordered(probe);
+    if (probe.stillSize.width > 0 && frame != probe.stillFrameBytes) {
+        check.verdict = SizeCheck::Verdict::Refuted;
+        check.why = StillWords(probe);
+        check.meant = probe.stillSize;
+        return check;
+    }
     const int wi = probe.WidthIndex(width);
     const WidthChoice& widths = probe.widths;
     // The width that beats the given one with the rows lined up best.

@@ -22,7 +22,9 @@
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next; a still picture's
 //    frame is the length it repeats at; where that leaves it undecided, the
-//    layout of the first frames (height_evidence.h).
+//    layout of the first frames (height_evidence.h). Where the rows leave
+//    the width open too, a still picture is told by the frame it repeats
+//    at where the length allows one size only of a frame that long.
 // 5. The order of the rest, for "cannot tell": widths and heights beaten by
 //    fewest first, then by how well they fit. Where the rows say nothing
 //    (flat, or no structure): a still picture's sizes of the frame it
@@ -30,7 +32,8 @@
 //    fits it; then by shape.
 // 6. The words of the why line, said from what decided.
 // "Sure" takes a width and a height that each beat every other candidate
-// by more than the sample's noise; anything less is "cannot tell". A given
+// by more than the sample's noise, or a still picture's one size of its
+// frame; anything less is "cannot tell". A given
 // size is borne out, refuted (by a candidate that beats it), or neither.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_FRAME_SIZE_PROBE_H
 #define ZARVO_TOOLS_ZARVO_HOST_PROBE_FRAME_SIZE_PROBE_H
