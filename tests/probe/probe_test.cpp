@@ -207,9 +207,11 @@ TEST(FrameSizeProbe, TellsEachKindRightOrNotAtAll) {
 // still picture (a title of a few marks, one level all over, a slide whose
 // every byte a frame on is the same again) repeats at its frame, whose
 // sizes come first; a small flat frame, read whole, is laid out best by
-// its own size, which comes first.
+// its own size, which comes first. Of the sizes of one frame, those
+// exports most often have come first.
 TEST(FrameSizeProbe, ListsFirstWhatTheBytesBearOutWhereTheRowsSayNothing) {
     for (const ClipRecipe& recipe : {ClipRecipe{ClipKind::TitleOnBlack, 48, 16, 296, 1544060675},
+                                     ClipRecipe{ClipKind::Flat, 1920, 1080, 30, 5},
                                      ClipRecipe{ClipKind::Flat, 64, 48, 74, 2514540246},
                                      ClipRecipe{ClipKind::Slide, 80, 32, 186, 730312583},
                                      ClipRecipe{ClipKind::Slide, 48, 48, 1, 1683646030},
@@ -229,6 +231,9 @@ TEST(FrameSizeProbe, ListsFirstWhatTheBytesBearOutWhereTheRowsSayNothing) {
         size_t ofTheFrame = 0;
         for (const SizeCandidate& s : SizesOfLength(clip.size())) ofTheFrame += s.frameBytes() == frame ? 1 : 0;
         for (size_t i = 0; i < ofTheFrame; ++i) EXPECT_EQ(probe.candidates[i].frameBytes(), frame) << i;
+        if (IsCommonSize(recipe.width, recipe.height)) {
+            EXPECT_TRUE(IsSize(probe.candidates.front(), recipe)) << CandidatesText(probe.candidates, 10);
+        }
         EXPECT_TRUE(Listed(probe.candidates, recipe, ofTheFrame)) << CandidatesText(probe.candidates, 10);
     }
 }

@@ -25,9 +25,11 @@ std::string Rounded(double value) {
     return text;
 }
 
-// How far a size is from the shapes frames have: only for the order of
+// How far a size is from the shapes frames have, the sizes exports most
+// often have first (landscape before portrait): only for the order of
 // sizes the picture cannot tell apart.
 double Unlikeliness(int32_t width, int32_t height) {
+    if (IsCommonSize(width, height)) return width >= height ? -1 : -0.9;
     const double shapes[] = {16.0 / 9, 4.0 / 3, 1, 9.0 / 16, 3.0 / 4, 3.0 / 2, 2.0 / 3, 1.85, 2.39};
     double nearest = 1e9;
     for (const double shape : shapes) nearest = std::min(nearest, std::fabs(std::log(double(width) / height / shape)));

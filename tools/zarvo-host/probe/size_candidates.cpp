@@ -30,11 +30,24 @@ bool SizeInName(const std::string& name, int32_t& width, int32_t& height) {
     return false;
 }
 
+namespace {
+
+// The sizes exports most often have, landscape.
+const SizeCandidate kCommon[] = {
+    {3840, 2160}, {2560, 1440}, {1920, 1088}, {1920, 1080}, {1280, 720}, {1024, 576}, {960, 540}, {854, 480},
+    {720, 576},   {720, 480},   {640, 480},   {640, 360},   {352, 288},  {320, 240},  {176, 144},
+};
+
+}  // namespace
+
+bool IsCommonSize(int32_t width, int32_t height) {
+    for (const SizeCandidate& s : kCommon) {
+        if ((s.width == width && s.height == height) || (s.width == height && s.height == width)) return true;
+    }
+    return false;
+}
+
 std::vector<SizeLeavingOver> NearestCommonSizes(int64_t length, size_t most) {
-    static const SizeCandidate kCommon[] = {
-        {3840, 2160}, {2560, 1440}, {1920, 1088}, {1920, 1080}, {1280, 720}, {1024, 576}, {960, 540}, {854, 480},
-        {720, 576},   {720, 480},   {640, 480},   {640, 360},   {352, 288},  {320, 240},  {176, 144},
-    };
     std::vector<SizeLeavingOver> fits;
     for (SizeCandidate size : kCommon) {
         const int64_t frame = size.frameBytes();

@@ -23,6 +23,9 @@ std::vector<SizeCandidate> SizesOfLength(int64_t length);
 // A WxH in a file's name: the last one in its last part.
 bool SizeInName(const std::string& name, int32_t& width, int32_t& height);
 
+// One of the sizes exports most often have, either way up.
+bool IsCommonSize(int32_t width, int32_t height);
+
 // For a length no size fills: the common sizes that leave the fewest bytes
 // over, with their whole frames, and those bytes.
 struct SizeLeavingOver {
