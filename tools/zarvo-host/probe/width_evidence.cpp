@@ -114,6 +114,24 @@ double StepInBlock(const Block& b, size_t distance, const std::vector<size_t>& p
     return n < positions.size() / 4 ? kNaN : static_cast<double>(sum) / static_cast<double>(n);
 }
 
+// At each of the block's positions, the byte `width + shift` on held
+// against the nearer of the byte there and the one `shift` beyond it: a
+// byte against the row above it at `width`, moved `shift` bytes either
+// way. The mean of those differences; NaN where the stretch ends too soon.
+double MovedStepInBlock(const Block& b, size_t width, size_t shift) {
+    const std::vector<uint8_t>& bytes = b.stretch->bytes;
+    const size_t end = std::min(bytes.size(), b.heldUpTo);
+    uint64_t sum = 0;
+    size_t n = 0;
+    for (const size_t i : b.positions) {
+        if (i + width + shift >= end) continue;
+        const int below = bytes[i + width + shift];
+        sum += static_cast<uint64_t>(std::min(std::abs(below - bytes[i]), std::abs(below - bytes[i + 2 * shift])));
+        ++n;
+    }
+    return n < b.positions.size() / 4 ? kNaN : static_cast<double>(sum) / static_cast<double>(n);
+}
+
 double UnrelatedInBlock(const Block& b) {
     const std::vector<uint8_t>& bytes = b.stretch->bytes;
     uint64_t sum = 0;
@@ -375,24 +393,11 @@ private:
     bool RowsBeyondFieldShift(size_t narrow, size_t wide) const {
         const size_t width = static_cast<size_t>(widths_[narrow]);
         const size_t reach = std::min<size_t>(kFieldMotion, width / 2 - 1);
-        const auto movedStep = [&](const Block& b, size_t shift) {
-            const std::vector<uint8_t>& bytes = b.stretch->bytes;
-            const size_t end = std::min(bytes.size(), b.heldUpTo);
-            uint64_t sum = 0;
-            size_t n = 0;
-            for (const size_t i : b.positions) {
-                if (i + width + shift >= end) continue;
-                const int at = bytes[i + width + shift];
-                sum += static_cast<uint64_t>(std::min(std::abs(at - bytes[i]), std::abs(at - bytes[i + 2 * shift])));
-                ++n;
-            }
-            return n < b.positions.size() / 4 ? kNaN : static_cast<double>(sum) / static_cast<double>(n);
-        };
         double least = 0;
         std::vector<double> moved;
         for (size_t shift = 0; shift <= reach; ++shift) {
             std::vector<double> steps(blocks_.size());
-            for (size_t k = 0; k < blocks_.size(); ++k) steps[k] = movedStep(blocks_[k], shift);
+            for (size_t k = 0; k < blocks_.size(); ++k) steps[k] = MovedStepInBlock(blocks_[k], width, shift);
             const double mean = Mean(steps);
             if (!std::isnan(mean) && (moved.empty() || mean < least)) least = mean, moved = std::move(steps);
         }
