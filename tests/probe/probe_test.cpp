@@ -143,6 +143,12 @@ const Case kCases[] = {
     // title in another place each frame.
     {ClipKind::Slide, 272, 256, 834, Expect::Sure, 601885110},
     {ClipKind::TitleOnBlack, 1846, 1384, 1239, Expect::Sure, 3176133328},
+    // Still titles whose rows do not part them from a narrow width, nor
+    // their heights from a third of theirs: each byte is predicted better
+    // by its neighbours to the left and above in their layout alone.
+    {ClipKind::TitleOnBlack, 224, 112, 214, Expect::Sure, 781364370},
+    {ClipKind::Slide, 154, 116, 7, Expect::Sure, 3976172521},
+    {ClipKind::Smooth, 32, 32, 1, Expect::Sure, 3362705753},
     // A screen recording whose desktop and window keep their rows in most
     // blocks: its text changes them row after row, as stripes never do.
     {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},

@@ -14,7 +14,9 @@
 //    (width_evidence.h). Where the whole file is read (or
 //    a still picture's frame) and that leaves it undecided, or a small
 //    file's blocks are too few to speak, each width's best layout, plane
-//    by plane and byte by byte (width_by_layout.h); of a width and twice
+//    by plane and byte by byte, each byte held against the row above it,
+//    and where that says nothing, against what its neighbours predict
+//    (width_by_layout.h); of a width and twice
 //    or four times it, the layout speaks for the narrower only (by its
 //    chroma alone, where that has no fields); of two a field's motion
 //    apart, for neither where rows two apart say the opposite. A width

@@ -238,7 +238,7 @@ void SettleHeightByLayout(const Stretch& head, HeightChoice& choice) {
     std::vector<size_t> beaten;
     for (size_t h = 0; h < choice.sizes.size(); ++h) {
         if (h == best || choice.standings.beats[best][h] > 0) continue;
-        if (Preference(LayoutDifference(head, choice.sizes[best], choice.sizes[h]), 0.05) <= 0) return;
+        if (LayoutPreference(head, choice.sizes[best], choice.sizes[h]) <= 0) return;
         beaten.push_back(h);
     }
     for (const size_t h : beaten) choice.standings.Record(best, h, 1);

@@ -36,6 +36,46 @@ double LayoutCost(const Stretch& whole, const SizeCandidate& layout) {
     return n == 0 ? 1e9 : static_cast<double>(sum) / static_cast<double>(n);
 }
 
+namespace {
+
+// The byte's distance from what its left, upper and upper-left neighbours
+// in its plane predict: the median of left, up and left + up - upper-left,
+// which follows an edge either way and a gradient between. -1 for a byte
+// in its plane's first row or column.
+int NeighbourMiss(const std::vector<uint8_t>& bytes, const SizeCandidate& s, size_t i) {
+    const int64_t luma = int64_t{s.width} * s.height, chroma = luma / 4;
+    int64_t inPlane = static_cast<int64_t>(i) % s.frameBytes(), row = s.width;
+    if (inPlane >= luma) inPlane = (inPlane - luma) % chroma, row = s.width / 2;
+    if (inPlane < row || inPlane % row == 0) return -1;
+    const size_t up = i - static_cast<size_t>(row);
+    const int left = bytes[i - 1], above = bytes[up], corner = bytes[up - 1];
+    const int high = std::max(left, above), low = std::min(left, above);
+    const int predicted = corner >= high ? low : corner <= low ? high : left + above - corner;
+    return std::abs(bytes[i] - predicted);
+}
+
+}  // namespace
+
+Difference NeighbourDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
+    const std::vector<uint8_t>& bytes = whole.bytes;
+    const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
+    const size_t every = bytes.size() / kMostBytes + 1;
+    std::vector<double> d;
+    for (size_t begin = 0; begin < bytes.size(); begin += per) {
+        int64_t sum = 0, n = 0, differing = 0;
+        for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
+            const int a = NeighbourMiss(bytes, first, i), b = NeighbourMiss(bytes, second, i);
+            if (a < 0 || b < 0) continue;
+            sum += b - a;
+            differing += a != b;
+            ++n;
+        }
+        // A block both predict alike is flat: it says nothing.
+        if (differing > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
+    }
+    return PairedDifference(d);
+}
+
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
                             LaidOutPlanes planes, int rows) {
     const std::vector<uint8_t>& bytes = whole.bytes;
@@ -55,4 +95,9 @@ Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, co
         if (n > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
     }
     return PairedDifference(d);
+}
+
+int LayoutPreference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
+    const int byRows = Preference(LayoutDifference(whole, first, second), kLayoutFloor);
+    return byRows != 0 ? byRows : Preference(NeighbourDifference(whole, first, second), kLayoutFloor);
 }

@@ -5,6 +5,14 @@
 // some way to the side, or in another plane. Held over the first frames,
 // where a width's rows alone (stepped across the planes as if all were
 // luma) or the planes' windows do not part two sizes.
+//
+// A byte's row above says little where most of a picture is one fill and
+// its marks are thin (text, a title's letters): the byte a few columns to
+// the side is as often the same. Its neighbours to the left, above and
+// above-left say more: in the true layout they predict each edge either
+// way and each gradient between; in a wrong one the byte above and the one
+// above-left are elsewhere in the picture, and predict it no better than
+// the byte to the left alone.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_LAYOUT_FIT_H
 #define ZARVO_TOOLS_ZARVO_HOST_PROBE_LAYOUT_FIT_H
 
@@ -34,5 +42,17 @@ enum class LaidOutPlanes { All, Chroma };
 // interlaced frame.
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
                             LaidOutPlanes planes = LaidOutPlanes::All, int rows = 1);
+
+// The second layout's cost less the first's where each byte is predicted by
+// its neighbours to the left and above in its plane.
+Difference NeighbourDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second);
+
+// Less than this much difference a byte between two layouts is none.
+constexpr double kLayoutFloor = 0.05;
+
+// +1 where the first layout fits the bytes clearly better, -1 where the
+// second does, 0 for neither: by the row above, and where that says
+// nothing, by the neighbours.
+int LayoutPreference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second);
 
 #endif

@@ -35,7 +35,7 @@ int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut
     const int64_t luma = int64_t{laidOut.width} * laidOut.height;
     if (luma % width != 0) return 0;
     const SizeCandidate other{width, static_cast<int32_t>(luma / width), laidOut.frames};
-    return Preference(LayoutDifference(whole, laidOut, other, LaidOutPlanes::Chroma), 0.05);
+    return Preference(LayoutDifference(whole, laidOut, other, LaidOutPlanes::Chroma), kLayoutFloor);
 }
 
 // Whether the best layout of the width `best` beats, byte by byte, the best
@@ -70,12 +70,12 @@ bool ChooseByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes
         const HeightChoice other = ChooseHeight(sample, c.widths[w], sizes);
         if (other.best < 0) return false;
         const SizeCandidate& otherLayout = other.sizes[static_cast<size_t>(other.best)];
-        if (Preference(LayoutDifference(whole, laidOut, otherLayout), 0.05) <= 0) return false;
+        if (LayoutPreference(whole, laidOut, otherLayout) <= 0) return false;
         // A picture moving a few columns between fields lines up under the
         // row above, in the other field, at a width that many columns short;
         // two rows up, in its own field, only at its true width.
         if (wide % narrow != 0 && wide - narrow <= kFieldMotion &&
-            Preference(LayoutDifference(whole, laidOut, otherLayout, LaidOutPlanes::All, 2), 0.05) < 0) {
+            Preference(LayoutDifference(whole, laidOut, otherLayout, LaidOutPlanes::All, 2), kLayoutFloor) < 0) {
             return false;
         }
         beaten.push_back(w);
@@ -131,7 +131,7 @@ bool SettleFramesInRows(ProbeSample& sample, const std::vector<SizeCandidate>& s
     bool ruledOut = true;
     const std::vector<SizeCandidate> fitting = FramesFittingARow(sizes, width);
     for (size_t k = 0; k < fitting.size(); ++k) {
-        const int preference = Preference(LayoutDifference(HeadOnce(sample, sizes), layout, fitting[k]), 0.05);
+        const int preference = Preference(LayoutDifference(HeadOnce(sample, sizes), layout, fitting[k]), kLayoutFloor);
         if (preference <= 0) ruledOut = false;
         if (preference < 0 && frames < 0) frames = static_cast<int>(k);
     }
