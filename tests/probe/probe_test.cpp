@@ -127,6 +127,18 @@ const Case kCases[] = {
     // seam, stepping more than the inside of a row.
     {ClipKind::InterlacedPan, 536, 508, 1, Expect::NeverWrong, 2634175575},
     {ClipKind::InterlacedPan, 60, 88, 2343, Expect::NeverWrong, 618143545},
+    // Interlaced frames whose rows line up as well at three or six times
+    // their width, or two rows short of twice it: each row over one of the
+    // other field, moved with the picture. Rows two apart, in one field,
+    // line up at their own width only.
+    {ClipKind::InterlacedPan, 986, 1314, 1, Expect::Sure, 539618291},
+    {ClipKind::InterlacedPan, 1280, 1280, 6, Expect::Sure, 1169785934},
+    {ClipKind::InterlacedPan, 466, 620, 9, Expect::Sure, 436891049},
+    // Cartoons whose flat fills line up rows two apart at a quarter or a
+    // third of their width, and whose rows beat it: rows two apart speak
+    // only where the rows do not.
+    {ClipKind::Cartoon, 314, 252, 13, Expect::Sure, 3008238806},
+    {ClipKind::Cartoon, 194, 80, 18, Expect::Sure, 4070034161},
     // A single slide against half its width: its white margins meet flat
     // at the edge, its middle steps as the inside of a row.
     {ClipKind::Slide, 5684, 4262, 1, Expect::Sure, 0},

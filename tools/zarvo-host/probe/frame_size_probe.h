@@ -9,7 +9,8 @@
 // 3. The width: the one whose rows line up clearly better than at every
 //    other width, twice and half the width held apart by seams, by rows
 //    that repeat and by the narrower's rows moved a field's motion aside,
-//    a width a field's motion short by rows two apart;
+//    a width a field's motion short, and a width a field's motion off
+//    three or more times another, by rows two apart;
 //    blocks whose only steps are where planes meet are not read
 //    (width_evidence.h). Where the whole file is read (or
 //    a still picture's frame) and that leaves it undecided, or a small

@@ -260,13 +260,13 @@ public:
         // past some rows further on in the other field. Rows further apart
         // than that are no longer alike in a field, and an odd multiple puts
         // rows of both fields side by side: those weigh as any width does.
-        if (wa % wb != 0 && wb % wa != 0) {
-            // Unless the loser is a field's motion off the true width.
-            const bool fieldsDisagree = rows != 0 && FieldsDisagree(rows > 0 ? a : b, rows > 0 ? b : a);
-            return fieldsDisagree ? 0 : rows;
-        }
+        const bool multipleOfOther = wa % wb == 0 || wb % wa == 0;
         const int32_t multiple = std::max(wa, wb) / std::min(wa, wb);
-        if (multiple != 2 && multiple != kWidestFieldMultiple) return rows;
+        if (!multipleOfOther || (multiple != 2 && multiple != kWidestFieldMultiple)) {
+            // Unless the loser is a field's motion off the true width.
+            if (!multipleOfOther && rows != 0 && FieldsDisagree(rows > 0 ? a : b, rows > 0 ? b : a)) return 0;
+            return rows == 0 ? FieldsOfNarrower(a, b) : rows;
+        }
         const bool aNarrow = wa < wb;
         const size_t narrow = aNarrow ? a : b, wide = aNarrow ? b : a;
         const int toA = aNarrow ? 1 : -1;  // a preference for the narrower, as one for a
@@ -302,6 +302,34 @@ public:
             if (!std::isnan(a) && !std::isnan(b)) d.push_back(a - b);
         }
         return PairedDifference(d).ClearlyAbove(0.0002 * unrelated());
+    }
+
+    // +1 for a, -1 for b, where the narrower of the two lines up rows two
+    // apart clearly better than the wider does; 0 otherwise, and for widths
+    // not a field's motion off three or more times the other (or twice it,
+    // not exactly). Asked only where the rows say neither: a cartoon's
+    // flat fills line up rows two apart at a third of its width too, but
+    // its rows beat that width. At the true
+    // width of an interlaced frame rows two apart lie in one field. The
+    // wider puts each row over a row of the other field, some rows up,
+    // where the picture's motion may line it up; its rows two apart lie
+    // 2k rows up, moved twice as far. One wide picture's rows two apart
+    // are rows of it, and its narrower reads a row as two or three.
+    int FieldsOfNarrower(size_t a, size_t b) {
+        const size_t wide = widths_[a] > widths_[b] ? a : b, narrow = wide == a ? b : a;
+        const int32_t wideWidth = widths_[wide], narrowWidth = widths_[narrow];
+        if (wideWidth < 2 * narrowWidth - kFieldMotion) return 0;
+        const int32_t multiple = (wideWidth + narrowWidth / 2) / narrowWidth;
+        if (std::abs(wideWidth - multiple * narrowWidth) > kFieldMotion) return 0;
+        ReadTwoRowsApart(wide);
+        ReadTwoRowsApart(narrow);
+        std::vector<double> d;
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            const double atWide = twoRows_[wide][k], atNarrow = twoRows_[narrow][k];
+            if (!std::isnan(atWide) && !std::isnan(atNarrow)) d.push_back(atWide - atNarrow);
+        }
+        if (!PairedDifference(d).ClearlyAbove(0.0002 * unrelated())) return 0;
+        return narrow == a ? 1 : -1;
     }
 
     // Whether the rows at `w` are the same all down the picture: they do

@@ -32,6 +32,12 @@
 //   than the true width. Rows two apart, in one field, line up at the true
 //   width only: where they say the opposite of neighbouring rows, neither
 //   width beats the other.
+// - Three or more times the true width, or a field's motion off it, puts
+//   each row over a row of the other field, some rows up and moved as the
+//   picture moved, and may line rows up as well as the true width. Where
+//   the rows say neither, rows two apart do: in one field at the true
+//   width, they line up better than at the wider and than the wider's own
+//   rows do; one wide picture's rows two apart are rows of it.
 #ifndef ZARVO_TOOLS_ZARVO_HOST_PROBE_WIDTH_EVIDENCE_H
 #define ZARVO_TOOLS_ZARVO_HOST_PROBE_WIDTH_EVIDENCE_H
 
