@@ -294,14 +294,7 @@ public:
     // side, and the true width wins again.
     bool FieldsDisagree(size_t winner, size_t loser) {
         if (std::abs(widths_[winner] - widths_[loser]) > kFieldMotion) return false;
-        ReadTwoRowsApart(winner);
-        ReadTwoRowsApart(loser);
-        std::vector<double> d;
-        for (size_t k = 0; k < blocks_.size(); ++k) {
-            const double a = twoRows_[winner][k], b = twoRows_[loser][k];
-            if (!std::isnan(a) && !std::isnan(b)) d.push_back(a - b);
-        }
-        return PairedDifference(d).ClearlyAbove(0.0002 * unrelated());
+        return TwoRowsApartDifference(loser, winner).ClearlyAbove(0.0002 * unrelated());
     }
 
     // +1 for a, -1 for b, where the narrower of the two lines up rows two
@@ -309,26 +302,19 @@ public:
     // not a field's motion off three or more times the other (or twice it,
     // not exactly). Asked only where the rows say neither: a cartoon's
     // flat fills line up rows two apart at a third of its width too, but
-    // its rows beat that width. At the true
-    // width of an interlaced frame rows two apart lie in one field. The
-    // wider puts each row over a row of the other field, some rows up,
-    // where the picture's motion may line it up; its rows two apart lie
-    // 2k rows up, moved twice as far. One wide picture's rows two apart
-    // are rows of it, and its narrower reads a row as two or three.
+    // its rows beat that width. At the true width of an interlaced frame
+    // rows two apart lie in one field. The wider puts each row over a row
+    // of the other field, some rows up, where the picture's motion may
+    // line it up; its rows two apart lie 2k rows up, moved twice as far.
+    // One wide picture's rows two apart are rows of it, and its narrower
+    // reads a row as two or three.
     int FieldsOfNarrower(size_t a, size_t b) {
         const size_t wide = widths_[a] > widths_[b] ? a : b, narrow = wide == a ? b : a;
         const int32_t wideWidth = widths_[wide], narrowWidth = widths_[narrow];
         if (wideWidth < 2 * narrowWidth - kFieldMotion) return 0;
         const int32_t multiple = (wideWidth + narrowWidth / 2) / narrowWidth;
         if (std::abs(wideWidth - multiple * narrowWidth) > kFieldMotion) return 0;
-        ReadTwoRowsApart(wide);
-        ReadTwoRowsApart(narrow);
-        std::vector<double> d;
-        for (size_t k = 0; k < blocks_.size(); ++k) {
-            const double atWide = twoRows_[wide][k], atNarrow = twoRows_[narrow][k];
-            if (!std::isnan(atWide) && !std::isnan(atNarrow)) d.push_back(atWide - atNarrow);
-        }
-        if (!PairedDifference(d).ClearlyAbove(0.0002 * unrelated())) return 0;
+        if (!TwoRowsApartDifference(narrow, wide).ClearlyAbove(0.0002 * unrelated())) return 0;
         return narrow == a ? 1 : -1;
     }
 
@@ -356,6 +342,19 @@ public:
     }
 
 private:
+    // The step of rows two apart at the second width less at the first,
+    // block by block.
+    Difference TwoRowsApartDifference(size_t first, size_t second) {
+        ReadTwoRowsApart(first);
+        ReadTwoRowsApart(second);
+        std::vector<double> d;
+        for (size_t k = 0; k < blocks_.size(); ++k) {
+            const double a = twoRows_[first][k], b = twoRows_[second][k];
+            if (!std::isnan(a) && !std::isnan(b)) d.push_back(b - a);
+        }
+        return PairedDifference(d);
+    }
+
     void ReadTwoRowsApart(size_t w) {
         if (twoRows_.empty()) twoRows_.resize(widths_.size());
         if (!twoRows_[w].empty()) return;
