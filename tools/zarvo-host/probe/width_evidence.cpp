@@ -259,7 +259,9 @@ public:
         // of an interlaced frame, and a picture moving down meets its own
         // past some rows further on in the other field. Rows further apart
         // than that are no longer alike in a field, and an odd multiple puts
-        // rows of both fields side by side: those weigh as any width does.
+        // rows of both fields side by side: those weigh as any width does,
+        // save that where their rows tie, rows two apart may speak for the
+        // narrower.
         const bool multipleOfOther = wa % wb == 0 || wb % wa == 0;
         const int32_t multiple = std::max(wa, wb) / std::min(wa, wb);
         if (!multipleOfOther || (multiple != 2 && multiple != kWidestFieldMultiple)) {
