@@ -103,6 +103,11 @@ const Case kCases[] = {
     // Each row of 528 a whole frame of 16x22, the planes read at 528x66:
     // frames of many such rows, which the small frames' layout beats.
     {ClipKind::Smooth, 16, 22, 891, Expect::Sure, 3152844993},
+    // Each row of 480 a whole frame of 20x16, and every frame so like the
+    // next that those rows line up as well as the frames' own: the
+    // narrower's layout beats it, though its rows did not.
+    {ClipKind::Letterbox, 20, 16, 84, Expect::Sure, 1597629686},
+    {ClipKind::Cartoon, 16, 16, 1191, Expect::Sure, 1685641309},
     // Shapes in its first frames only, then flat frames so small that the
     // steps where their planes meet come every few hundred bytes: those
     // line up rows better the narrower the width.

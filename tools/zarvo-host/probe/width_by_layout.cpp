@@ -109,9 +109,11 @@ void SettleWidthByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& 
     if (flatAndSmall) c.best = BestLaidOutWidth(sample, sizes, c);
     if (c.best < 0) return;
     // Half or a quarter of the best too, as an interlaced frame read twice
-    // or four times as wide lines up best.
+    // or four times as wide lines up best; and the width the best does not
+    // beat, as small frames each like the next line up rows of whole frames.
     const int32_t width = c.widths[static_cast<size_t>(c.best)];
-    for (const int32_t tried : {width, width / 2, width / 4}) {
+    const int32_t rival = c.rival >= 0 ? c.widths[static_cast<size_t>(c.rival)] : 0;
+    for (const int32_t tried : {width, width / 2, width / 4, rival}) {
         const auto at = std::find(c.widths.begin(), c.widths.end(), tried);
         if (at != c.widths.end() && ChooseByLayout(sample, sizes, c, static_cast<size_t>(at - c.widths.begin()))) return;
     }

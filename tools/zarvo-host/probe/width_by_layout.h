@@ -11,7 +11,9 @@
 
 // Where the whole file is read (or a still picture's whole frame, which is
 // all there is to it) and the rows leave the width undecided, the best
-// width is chosen if its layout beats the rest. A small file the rows call
+// width is chosen if its layout beats the rest; else the width it does not
+// beat, if that one's does (a row of the best may hold a whole frame of it,
+// each row so like the next that the rows do not part them). A small file the rows call
 // flat is laid out the same way, from the width whose best layout fits its
 // bytes best.
 void SettleWidthByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes, WidthChoice& widths);
