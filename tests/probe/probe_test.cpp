@@ -108,6 +108,9 @@ const Case kCases[] = {
     // narrower's layout beats it, though its rows did not.
     {ClipKind::Letterbox, 20, 16, 84, Expect::Sure, 1597629686},
     {ClipKind::Cartoon, 16, 16, 1191, Expect::Sure, 1685641309},
+    // The same, the rows of a whole frame undecided against a quarter of
+    // it, which is not the frames' width either.
+    {ClipKind::Pan, 48, 32, 165, Expect::Sure, 826002021},
     // Shapes in its first frames only, then flat frames so small that the
     // steps where their planes meet come every few hundred bytes: those
     // line up rows better the narrower the width.

@@ -110,11 +110,16 @@ void SettleWidthByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& 
     if (c.best < 0) return;
     // Half or a quarter of the best too, as an interlaced frame read twice
     // or four times as wide lines up best; and the width the best does not
-    // beat, as small frames each like the next line up rows of whole frames.
+    // beat, and the widths of frames that fit whole in a row of the best,
+    // as small frames each like the next line up rows of whole frames.
     const int32_t width = c.widths[static_cast<size_t>(c.best)];
     const int32_t rival = c.rival >= 0 ? c.widths[static_cast<size_t>(c.rival)] : 0;
-    for (const int32_t tried : {width, width / 2, width / 4, rival}) {
-        const auto at = std::find(c.widths.begin(), c.widths.end(), tried);
+    std::vector<int32_t> tried{width, width / 2, width / 4, rival};
+    for (const SizeCandidate& s : FramesFittingARow(sizes, width)) {
+        if (std::find(tried.begin(), tried.end(), s.width) == tried.end()) tried.push_back(s.width);
+    }
+    for (const int32_t t : tried) {
+        const auto at = std::find(c.widths.begin(), c.widths.end(), t);
         if (at != c.widths.end() && ChooseByLayout(sample, sizes, c, static_cast<size_t>(at - c.widths.begin()))) return;
     }
 }
