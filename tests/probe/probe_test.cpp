@@ -169,6 +169,13 @@ const Case kCases[] = {
     {ClipKind::TitleOnBlack, 224, 112, 214, Expect::Sure, 781364370},
     {ClipKind::Slide, 154, 116, 7, Expect::Sure, 3976172521},
     {ClipKind::Smooth, 32, 32, 1, Expect::Sure, 3362705753},
+    // Small frames whose layout beats that of half or a quarter of their
+    // width, and whose rows step in the middle as inside them, not as at
+    // their edge: one picture, not an interlaced one read two rows at a time.
+    {ClipKind::Cartoon, 32, 16, 1, Expect::Sure, 2462142344},
+    {ClipKind::FadeFromBlack, 48, 16, 8, Expect::Sure, 2098419641},
+    {ClipKind::Smooth, 32, 16, 1, Expect::Sure, 3043967443},
+    {ClipKind::Cartoon, 116, 50, 1, Expect::Sure, 2865816384},
     // A screen recording whose desktop and window keep their rows in most
     // blocks: its text changes them row after row, as stripes never do.
     {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},

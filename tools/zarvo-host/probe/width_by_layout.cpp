@@ -4,6 +4,7 @@
 
 #include "tools/zarvo-host/probe/height_evidence.h"
 #include "tools/zarvo-host/probe/layout_fit.h"
+#include "tools/zarvo-host/probe/seam_readings.h"
 
 namespace {
 
@@ -28,6 +29,26 @@ int BestLaidOutWidth(ProbeSample& sample, const std::vector<SizeCandidate>& size
     return best;
 }
 
+// The seam the layout of the wider of two widths must be clear of, where
+// the layout already fits it better: a bar below the rows' own, as it
+// only has to tell that fit from one field's rows read two at a time.
+constexpr double kMiddleInsideZ = 3.0;
+
+// Whether the middle of the rows of `wide`, where a row of `narrow` would
+// begin, is inside one picture: it steps clearly less than the rows' edge,
+// where two rows meet, and clearly nearer the inside of the rows than the
+// edge. An interlaced frame `narrow` wide read `wide` wide has rows of its
+// own meet there too, one of each field: its middle steps as its edge does.
+bool MiddleInsideOnePicture(const Stretch& whole, int32_t narrow, int32_t wide) {
+    const SeamReadings seams = SeamsByRow(whole.bytes, static_cast<size_t>(narrow), static_cast<size_t>(wide));
+    std::vector<double> nearerTheEdge;
+    for (size_t k = 0; k < seams.midLessInside.size(); ++k) {
+        nearerTheEdge.push_back(seams.midLessInside[k] - seams.edgeLessInside[k] / 2);
+    }
+    const auto clearlyBelow = [](const Difference& d) { return d.blocks >= kFewestBlocks && d.z < -kMiddleInsideZ; };
+    return clearlyBelow(PairedDifference(seams.midLessEdge)) && clearlyBelow(PairedDifference(nearerTheEdge));
+}
+
 // +1 where the chroma of `laidOut` lines up better than that of the same
 // frames read `width` wide, -1 where worse, 0 for neither or where the
 // frames' rows do not divide into that width.
@@ -44,7 +65,9 @@ int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut
 // each other, and beats the true width byte by byte, whatever its chroma:
 // the plug-in's chroma rows are each made from both fields, but other
 // tools interleave the chroma of two fields as they do the luma. So the
-// layout never speaks for the wider of the two. It speaks for the narrower
+// layout speaks for the wider of the two only where the middle of its rows
+// is inside one picture, not where two rows of the narrower meet. It speaks
+// for the narrower
 // where the chroma of the same frames read at the wider width lines up
 // worse (chroma made from both fields lines up at the true width only), or
 // where its whole layout beats the wider's; for neither where the
@@ -61,7 +84,7 @@ bool ChooseByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes
         const int32_t wide = std::max(c.widths[w], laidOut.width), narrow = std::min(c.widths[w], laidOut.width);
         if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
             if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return false;
-            if (wide == laidOut.width) return false;
+            if (wide == laidOut.width && !MiddleInsideOnePicture(whole, narrow, wide)) return false;
             if (ChromaAgainstOtherReading(whole, laidOut, c.widths[w]) > 0) {
                 beaten.push_back(w);
                 continue;
