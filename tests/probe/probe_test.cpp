@@ -176,6 +176,10 @@ const Case kCases[] = {
     {ClipKind::FadeFromBlack, 48, 16, 8, Expect::Sure, 2098419641},
     {ClipKind::Smooth, 32, 16, 1, Expect::Sure, 3043967443},
     {ClipKind::Cartoon, 116, 50, 1, Expect::Sure, 2865816384},
+    // Moving cartoons so small and so flat that most blocks fit both
+    // layouts alike: of those that do not, nearly all fit the true one.
+    {ClipKind::Cartoon, 24, 16, 161, Expect::Sure, 1924382352},
+    {ClipKind::Cartoon, 32, 16, 117, Expect::Sure, 1099916745},
     // A screen recording whose desktop and window keep their rows in most
     // blocks: its text changes them row after row, as stripes never do.
     {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},

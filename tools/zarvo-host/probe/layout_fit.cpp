@@ -83,16 +83,20 @@ Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, co
     const size_t every = bytes.size() / kMostBytes + 1;
     std::vector<double> d;
     for (size_t begin = 0; begin < bytes.size(); begin += per) {
-        int64_t sum = 0, n = 0;
+        int64_t sum = 0, n = 0, differing = 0;
         for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
             const int64_t at = static_cast<int64_t>(i);
             const int64_t a = RowAbove(first, at, rows), b = RowAbove(second, at, rows);
             if (a == 0 || b == 0 || a == b) continue;
             if (planes == LaidOutPlanes::Chroma && !(InChroma(first, at) && InChroma(second, at))) continue;
-            sum += std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);
+            const int delta = std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);
+            sum += delta;
+            differing += delta != 0;
             ++n;
         }
-        if (n > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
+        // A block where both layouts fit every byte alike says nothing: it
+        // is left out, not counted as a block that agrees with neither.
+        if (differing > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
     }
     return PairedDifference(d);
 }
