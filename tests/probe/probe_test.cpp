@@ -180,6 +180,10 @@ const Case kCases[] = {
     // layouts alike: of those that do not, nearly all fit the true one.
     {ClipKind::Cartoon, 24, 16, 161, Expect::Sure, 1924382352},
     {ClipKind::Cartoon, 32, 16, 117, Expect::Sure, 1099916745},
+    // One whose windows fit the whole file read as one frame 4848 rows tall
+    // best, and no worse than its own frames of 16 rows: the layout of
+    // those beats every other.
+    {ClipKind::Cartoon, 32, 16, 303, Expect::Sure, 1541591933},
     // A screen recording whose desktop and window keep their rows in most
     // blocks: its text changes them row after row, as stripes never do.
     {ClipKind::ScreenRecording, 570, 570, 5, Expect::Sure, 755931873},

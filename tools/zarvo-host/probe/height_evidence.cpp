@@ -228,21 +228,37 @@ private:
     std::vector<std::vector<double>> motion_;
 };
 
-// Where the windows leave the best height undecided: its layout held byte by
-// byte against each height's it does not beat yet, over the first frames.
-// Each height puts the chroma planes somewhere else, and only the true one
-// puts every byte under the byte a row above it in its own plane. Where it
-// beats every one of them, it is chosen.
-void SettleHeightByLayout(const Stretch& head, HeightChoice& choice) {
-    const size_t best = static_cast<size_t>(choice.best);
+// Whether the layout of height `a` beats, byte by byte, that of each height
+// it does not beat yet; if so it is chosen.
+bool ChooseHeightByLayout(const Stretch& head, HeightChoice& choice, size_t a) {
     std::vector<size_t> beaten;
     for (size_t h = 0; h < choice.sizes.size(); ++h) {
-        if (h == best || choice.standings.beats[best][h] > 0) continue;
-        if (LayoutPreference(head, choice.sizes[best], choice.sizes[h]) <= 0) return;
+        if (h == a || choice.standings.beats[a][h] > 0) continue;
+        if (LayoutPreference(head, choice.sizes[a], choice.sizes[h]) <= 0) return false;
         beaten.push_back(h);
     }
-    for (const size_t h : beaten) choice.standings.Record(best, h, 1);
-    choice.chosen = choice.best;
+    for (const size_t h : beaten) choice.standings.Record(a, h, 1);
+    choice.best = choice.chosen = static_cast<int>(a);
+    return true;
+}
+
+// Where the windows leave the height undecided: the layouts of the heights
+// beaten least, the best first, each held byte by byte against the rest
+// over the first frames. Each height puts the chroma planes somewhere
+// else, and only the true one puts every byte under the byte a row above
+// it in its own plane. The windows of small frames, each like the next,
+// may fit a whole file read as one tall frame as well as its own frames.
+void SettleHeightByLayout(const Stretch& head, HeightChoice& choice) {
+    const int fewest = choice.standings.beatenBy[static_cast<size_t>(choice.best)];
+    std::vector<size_t> order{static_cast<size_t>(choice.best)};
+    for (size_t h = 0; h < choice.sizes.size(); ++h) {
+        if (static_cast<int>(h) != choice.best && choice.standings.beatenBy[h] == fewest) order.push_back(h);
+    }
+    std::stable_sort(order.begin() + 1, order.end(),
+                     [&](size_t a, size_t b) { return choice.planeCost[a] < choice.planeCost[b]; });
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (ChooseHeightByLayout(head, choice, order[k])) return;
+    }
 }
 
 }  // namespace
