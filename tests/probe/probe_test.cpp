@@ -134,7 +134,7 @@ const Case kCases[] = {
     // width, the middle's stepping less than the edge's: each is still a
     // seam, stepping more than the inside of a row.
     {ClipKind::InterlacedPan, 536, 508, 1, Expect::NeverWrong, 2634175575},
-    {ClipKind::InterlacedPan, 60, 88, 2343, Expect::NeverWrong, 618143545},
+    {ClipKind::InterlacedPan, 60, 88, 2343, Expect::Sure, 618143545},
     // Interlaced frames whose rows line up as well at three or six times
     // their width, or two rows short of twice it: each row over one of the
     // other field, moved with the picture. Rows two apart, in one field,
@@ -176,6 +176,11 @@ const Case kCases[] = {
     {ClipKind::FadeFromBlack, 48, 16, 8, Expect::Sure, 2098419641},
     {ClipKind::Smooth, 32, 16, 1, Expect::Sure, 3043967443},
     {ClipKind::Cartoon, 116, 50, 1, Expect::Sure, 2865816384},
+    // And interlaced frames whose layout is beaten by that of twice their
+    // width, one field's rows under each other: there the middle of each
+    // row is a seam, stepping as its edge does.
+    {ClipKind::InterlacedPan, 116, 116, 1, Expect::Sure, 1321371161},
+    {ClipKind::InterlacedPan, 48, 32, 10, Expect::Sure, 1113590218},
     // Moving cartoons so small and so flat that most blocks fit both
     // layouts alike: of those that do not, nearly all fit the true one.
     {ClipKind::Cartoon, 24, 16, 161, Expect::Sure, 1924382352},

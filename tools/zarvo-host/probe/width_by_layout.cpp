@@ -29,24 +29,45 @@ int BestLaidOutWidth(ProbeSample& sample, const std::vector<SizeCandidate>& size
     return best;
 }
 
-// The seam the layout of the wider of two widths must be clear of, where
-// the layout already fits it better: a bar below the rows' own, as it
-// only has to tell that fit from one field's rows read two at a time.
-constexpr double kMiddleInsideZ = 3.0;
+// The middle of the rows of a width twice or four times another, where a
+// row of the narrower would begin, read row by row over a file read whole.
+// The bar is below the rows' own: the layouts have already spoken, and the
+// middle has only to say whether their fit is one picture's, or one
+// field's rows of an interlaced frame read two at a time.
+constexpr double kMiddleOfRowsZ = 3.0;
 
-// Whether the middle of the rows of `wide`, where a row of `narrow` would
-// begin, is inside one picture: it steps clearly less than the rows' edge,
-// where two rows meet, and clearly nearer the inside of the rows than the
-// edge. An interlaced frame `narrow` wide read `wide` wide has rows of its
-// own meet there too, one of each field: its middle steps as its edge does.
-bool MiddleInsideOnePicture(const Stretch& whole, int32_t narrow, int32_t wide) {
+struct MiddleOfRows {
+    Difference lessEdge, lessInside, lessHalfTheEdge;  // the middle's step less these, row by row
+};
+
+MiddleOfRows ReadMiddleOfRows(const Stretch& whole, int32_t narrow, int32_t wide) {
     const SeamReadings seams = SeamsByRow(whole.bytes, static_cast<size_t>(narrow), static_cast<size_t>(wide));
-    std::vector<double> nearerTheEdge;
+    std::vector<double> lessHalfTheEdge;
     for (size_t k = 0; k < seams.midLessInside.size(); ++k) {
-        nearerTheEdge.push_back(seams.midLessInside[k] - seams.edgeLessInside[k] / 2);
+        lessHalfTheEdge.push_back(seams.midLessInside[k] - seams.edgeLessInside[k] / 2);
     }
-    const auto clearlyBelow = [](const Difference& d) { return d.blocks >= kFewestBlocks && d.z < -kMiddleInsideZ; };
-    return clearlyBelow(PairedDifference(seams.midLessEdge)) && clearlyBelow(PairedDifference(nearerTheEdge));
+    return {PairedDifference(seams.midLessEdge), PairedDifference(seams.midLessInside), PairedDifference(lessHalfTheEdge)};
+}
+
+// `sign` +1: the difference stands clear above zero; -1: below.
+bool ClearOfZero(const Difference& d, double sign) { return d.blocks >= kFewestBlocks && sign * d.z > kMiddleOfRowsZ; }
+
+// Whether the middle is inside one picture: it steps clearly less than the
+// rows' edge, where two rows meet, and clearly nearer the inside of the
+// rows than the edge. An interlaced frame `narrow` wide read `wide` wide
+// has two of its rows meet there too, one of each field: its middle steps
+// as its edge does.
+bool MiddleInsideOnePicture(const Stretch& whole, int32_t narrow, int32_t wide) {
+    const MiddleOfRows middle = ReadMiddleOfRows(whole, narrow, wide);
+    return ClearOfZero(middle.lessEdge, -1) && ClearOfZero(middle.lessHalfTheEdge, -1);
+}
+
+// The reverse: the middle steps clearly more than the inside of the rows,
+// as where two rows meet. (Two pictures side by side, whose middle is a
+// seam too, line their rows up clearly better at the wider width: the
+// rows tell them before any layout is read.)
+bool MiddleASeam(const Stretch& whole, int32_t narrow, int32_t wide) {
+    return ClearOfZero(ReadMiddleOfRows(whole, narrow, wide).lessInside, 1);
 }
 
 // +1 where the chroma of `laidOut` lines up better than that of the same
@@ -66,8 +87,9 @@ int ChromaAgainstOtherReading(const Stretch& whole, const SizeCandidate& laidOut
 // the plug-in's chroma rows are each made from both fields, but other
 // tools interleave the chroma of two fields as they do the luma. So the
 // layout speaks for the wider of the two only where the middle of its rows
-// is inside one picture, not where two rows of the narrower meet. It speaks
-// for the narrower
+// is inside one picture, not where two rows of the narrower meet. The
+// narrower wins outright where that middle is a seam; its layout speaks
+// for it
 // where the chroma of the same frames read at the wider width lines up
 // worse (chroma made from both fields lines up at the true width only), or
 // where its whole layout beats the wider's; for neither where the
@@ -85,7 +107,8 @@ bool ChooseByLayout(ProbeSample& sample, const std::vector<SizeCandidate>& sizes
         if (wide % narrow == 0 && (wide / narrow == 2 || wide / narrow == 4)) {
             if (RowsRepeatInPairs(sample, narrow) || RowsRepeatInPairs(sample, 2 * narrow)) return false;
             if (wide == laidOut.width && !MiddleInsideOnePicture(whole, narrow, wide)) return false;
-            if (ChromaAgainstOtherReading(whole, laidOut, c.widths[w]) > 0) {
+            if (ChromaAgainstOtherReading(whole, laidOut, c.widths[w]) > 0 ||
+                MiddleASeam(whole, narrow, wide)) {
                 beaten.push_back(w);
                 continue;
             }
