@@ -18,15 +18,18 @@
 //    by plane and byte by byte, each byte held against the row above it,
 //    and where that says nothing, against what its neighbours predict
 //    (width_by_layout.h); of a width and twice
-//    or four times it, the layout speaks for the narrower only (by its
-//    chroma alone, where that has no fields); of two a field's motion
-//    apart, for neither where rows two apart say the opposite. A width
-//    whose rows may each hold whole frames of a smaller size is held to
-//    that size's layout the same way.
+//    or four times it, the layout speaks for the wider only where the
+//    middle of its rows is inside one picture, and the narrower wins where
+//    that middle is a seam (or by its chroma alone, where that has no
+//    fields); of two a field's motion apart, for neither where rows two
+//    apart say the opposite. A width whose rows may each hold whole frames
+//    of a smaller size is held to that size's layout the same way, and so
+//    is each such size's width.
 // 4. The height, at that width: the one whose planes hold windows alike
 //    within, and whose frames are most like the next; a still picture's
 //    frame is the length it repeats at; where that leaves it undecided, the
-//    layout of the first frames (height_evidence.h). Where the rows leave
+//    layout of the first frames, of each height beaten least in turn
+//    (height_evidence.h). Where the rows leave
 //    the width open too, a still picture is told by the frame it repeats
 //    at where the length allows one size only of a frame that long.
 // 5. The order of the rest, for "cannot tell": widths and heights beaten by
