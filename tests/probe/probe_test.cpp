@@ -383,6 +383,34 @@ TEST(FrameSizeCheck, BearsOutRefutesOrSaysItCannot) {
     }
 }
 
+// A test card's thumbnail: six colour bars, one edge between two of them
+// down the middle of each row, under a band that changes row by row. Its
+// rows of bars are one row many times over: read at half the width, each
+// would say again that its middle steps as its edge does, and one row's
+// say is not many rows'. The true size is never refused.
+TEST(FrameSizeCheck, NeverRefusesColourBarsWithAnEdgeDownTheMiddle) {
+    const int32_t width = 96, height = 64;
+    const uint8_t lumaBars[] = {76, 150, 226, 29, 105, 179}, blueBars[] = {90, 54, 16, 240, 202, 166},
+                  redBars[] = {240, 34, 146, 110, 222, 16};
+    std::vector<uint8_t> frame;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            frame.push_back(y < height / 3 ? static_cast<uint8_t>(40 + x + 2 * y) : lumaBars[x / 16]);
+        }
+    }
+    for (const uint8_t* bars : {blueBars, redBars}) {
+        for (int32_t y = 0; y < height / 2; ++y) {
+            for (int32_t x = 0; x < width / 2; ++x) {
+                const int bar = bars[x / 8];
+                frame.push_back(static_cast<uint8_t>(y < height / 6 ? 128 + (bar - 128) / 4 : bar));
+            }
+        }
+    }
+    Bytes card(frame);
+    const SizeCheck check = CheckFrameSize(card, width, height);
+    EXPECT_NE(check.verdict, SizeCheck::Verdict::Refuted) << check.why;
+}
+
 // A title on black is black at most places, and repeats there at any
 // period: only its few marks tell the period it repeats at.
 TEST(StillFrameBytes, IsThePeriodOfEveryByte) {

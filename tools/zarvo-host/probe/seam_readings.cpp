@@ -46,6 +46,8 @@ void ReadSeamsInBlock(const Stretch& s, size_t from, size_t to, size_t inner, si
 SeamReadings SeamsByRow(const std::vector<uint8_t>& bytes, size_t inner, size_t width) {
     SeamReadings readings;
     for (size_t row = width; row + width <= bytes.size(); row += width) {
+        const auto at = [&](size_t i) { return bytes.begin() + static_cast<std::ptrdiff_t>(i); };
+        if (std::equal(at(row), at(row + width), at(row - width))) continue;
         uint64_t atWide = 0, atNarrow = 0;
         for (size_t c = 0; c < width; ++c) {
             atWide += static_cast<uint64_t>(std::abs(bytes[row + c] - bytes[row + c - width]));
