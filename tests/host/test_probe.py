@@ -11,11 +11,13 @@ CORPUS = [
     ("host-export", "testsrc2=size={size}:rate=30", "1920x1088", 4, True),
     ("mandelbrot", "mandelbrot=size={size}", "640x480", 4, True),
     ("zone-plate", "nullsrc=size={size},geq=lum='128+127*sin(0.0005*(X*X+Y*Y))':cb=128:cr=128", "512x512", 2, True),
-    ("bars-with-noise", "smptehdbars=size={size},noise=alls=20:allf=t", "1280x720", 2, False),
+    ("bars-with-noise", "smptehdbars=size={size},noise=alls=20:allf=t", "1280x720", 2, True),
     ("bars", "smptehdbars=size={size}", "1280x720", 2, False),
     ("pan", "mandelbrot=size=2560x1440,crop=1280:720:n*40:n*10", "1280x720", 3, True),
     ("dark", "testsrc2=size={size},eq=brightness=-0.4:contrast=0.3", "1280x720", 3, True),
-    ("smallest", "testsrc2=size={size}", "160x96", 1, False),
+    # A single small frame: its layout, byte by byte, against that of half
+    # and a quarter of its width, the middle of its rows inside the picture.
+    ("smallest", "testsrc2=size={size}", "160x96", 1, True),
     ("portrait", "testsrc2=size={size}", "720x1280", 3, True),
     ("padded", "testsrc2=size={size}", "1918x1078", 2, True),
     ("long", "testsrc2=size={size}", "320x240", 120, True),
@@ -24,11 +26,10 @@ CORPUS = [
     # fields meet step unlike each other. Never 3840x540.
     ("interlaced-scroll", "testsrc2=size={size}:rate=50,scroll=h=0.01,tinterlace=interleave_top", "1920x1080", 4,
      False),
-    # Hard: bars, whose rows never change within each band; a single small
-    # frame, whose rows hold too little to part a width from its quarter or
-    # half; a flat grey picture; rows that never change down the picture;
-    # cells that are noise of their own. A still background with one small
-    # part moving is told by each byte's plane.
+    # Hard: bars, whose rows never change within each band (under grain
+    # they do, and are told); a flat grey picture; rows that never change
+    # down the picture; cells that are noise of their own. A still
+    # background with one small part moving is told by each byte's plane.
     ("flat", "color=gray:size={size}", "640x480", 3, False),
     ("stripes", "nullsrc=size={size},geq=lum='X*255/W':cb=128:cr=128", "1280x720", 3, False),
     ("life", "life=size={size}:mold=10", "320x240", 6, False),
