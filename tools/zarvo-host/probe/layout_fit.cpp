@@ -54,51 +54,53 @@ int NeighbourMiss(const std::vector<uint8_t>& bytes, const SizeCandidate& s, siz
     return std::abs(bytes[i] - predicted);
 }
 
-}  // namespace
-
-Difference NeighbourDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
-    const std::vector<uint8_t>& bytes = whole.bytes;
+// The second layout's miss less the first's, block by block over `bytes`:
+// `misses(i, first, second)` gives both misses of byte i, false for a byte
+// one of the layouts cannot read. A block where both miss every byte alike
+// says nothing: it is left out, not counted as a block that agrees with
+// neither.
+template <class Misses>
+Difference BlockByBlock(const std::vector<uint8_t>& bytes, Misses misses) {
     const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
     const size_t every = bytes.size() / kMostBytes + 1;
     std::vector<double> d;
     for (size_t begin = 0; begin < bytes.size(); begin += per) {
         int64_t sum = 0, n = 0, differing = 0;
         for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
-            const int a = NeighbourMiss(bytes, first, i), b = NeighbourMiss(bytes, second, i);
-            if (a < 0 || b < 0) continue;
-            sum += b - a;
-            differing += a != b;
+            int first = 0, second = 0;
+            if (!misses(i, first, second)) continue;
+            sum += second - first;
+            differing += first != second;
             ++n;
         }
-        // A block both predict alike is flat: it says nothing.
         if (differing > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
     }
     return PairedDifference(d);
 }
 
+}  // namespace
+
+Difference NeighbourDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
+    const std::vector<uint8_t>& bytes = whole.bytes;
+    return BlockByBlock(bytes, [&](size_t i, int& a, int& b) {
+        a = NeighbourMiss(bytes, first, i);
+        b = NeighbourMiss(bytes, second, i);
+        return a >= 0 && b >= 0;
+    });
+}
+
 Difference LayoutDifference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second,
                             LaidOutPlanes planes, int rows) {
     const std::vector<uint8_t>& bytes = whole.bytes;
-    const size_t per = std::max(kFewestPerBlock, bytes.size() / kBlocks + 1);
-    const size_t every = bytes.size() / kMostBytes + 1;
-    std::vector<double> d;
-    for (size_t begin = 0; begin < bytes.size(); begin += per) {
-        int64_t sum = 0, n = 0, differing = 0;
-        for (size_t i = begin; i < std::min(bytes.size(), begin + per); i += every) {
-            const int64_t at = static_cast<int64_t>(i);
-            const int64_t a = RowAbove(first, at, rows), b = RowAbove(second, at, rows);
-            if (a == 0 || b == 0 || a == b) continue;
-            if (planes == LaidOutPlanes::Chroma && !(InChroma(first, at) && InChroma(second, at))) continue;
-            const int delta = std::abs(bytes[i] - bytes[i - static_cast<size_t>(b)]) - std::abs(bytes[i] - bytes[i - static_cast<size_t>(a)]);
-            sum += delta;
-            differing += delta != 0;
-            ++n;
-        }
-        // A block where both layouts fit every byte alike says nothing: it
-        // is left out, not counted as a block that agrees with neither.
-        if (differing > 0) d.push_back(static_cast<double>(sum) / static_cast<double>(n));
-    }
-    return PairedDifference(d);
+    return BlockByBlock(bytes, [&](size_t i, int& a, int& b) {
+        const int64_t at = static_cast<int64_t>(i);
+        const int64_t up = RowAbove(first, at, rows), otherUp = RowAbove(second, at, rows);
+        if (up == 0 || otherUp == 0 || up == otherUp) return false;
+        if (planes == LaidOutPlanes::Chroma && !(InChroma(first, at) && InChroma(second, at))) return false;
+        a = std::abs(bytes[i] - bytes[i - static_cast<size_t>(up)]);
+        b = std::abs(bytes[i] - bytes[i - static_cast<size_t>(otherUp)]);
+        return true;
+    });
 }
 
 int LayoutPreference(const Stretch& whole, const SizeCandidate& first, const SizeCandidate& second) {
