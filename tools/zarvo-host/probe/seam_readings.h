@@ -24,7 +24,8 @@ void ReadSeamsInBlock(const Stretch& s, size_t from, size_t to, size_t inner, si
 
 // A reading a row, over every row of `width` in `bytes` (a file read whole)
 // that steps less from the row above than from `inner` bytes back: the
-// luma of a wide frame, or that of an interlaced narrow one.
+// luma of a wide frame, or that of an interlaced narrow one. A row the same
+// as the one above is left out: it would only read that row again.
 SeamReadings SeamsByRow(const std::vector<uint8_t>& bytes, size_t inner, size_t width);
 
 #endif
