@@ -30,6 +30,12 @@ struct SeamSums {
 
 }  // namespace
 
+std::vector<double> SeamReadings::MidLessHalfTheEdge() const {
+    std::vector<double> half;
+    for (size_t k = 0; k < midLessInside.size(); ++k) half.push_back(midLessInside[k] - edgeLessInside[k] / 2);
+    return half;
+}
+
 void ReadSeamsInBlock(const Stretch& s, size_t from, size_t to, size_t inner, size_t width, SeamReadings& into) {
     const std::vector<uint8_t>& bytes = s.bytes;
     const int64_t at = s.offset + static_cast<int64_t>(from);

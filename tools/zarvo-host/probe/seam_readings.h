@@ -15,6 +15,10 @@
 
 struct SeamReadings {
     std::vector<double> midLessEdge, midLessInside, edgeLessInside;
+    // Reading by reading, the middle's step less half the edge's, both
+    // counted from the inside's: above 0 where the middle holds at least
+    // half the edge's seam.
+    std::vector<double> MidLessHalfTheEdge() const;
 };
 
 // One reading from the rows of `width` that begin in bytes [from, to) of

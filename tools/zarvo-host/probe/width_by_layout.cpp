@@ -42,11 +42,8 @@ struct MiddleOfRows {
 
 MiddleOfRows ReadMiddleOfRows(const Stretch& whole, int32_t narrow, int32_t wide) {
     const SeamReadings seams = SeamsByRow(whole.bytes, static_cast<size_t>(narrow), static_cast<size_t>(wide));
-    std::vector<double> lessHalfTheEdge;
-    for (size_t k = 0; k < seams.midLessInside.size(); ++k) {
-        lessHalfTheEdge.push_back(seams.midLessInside[k] - seams.edgeLessInside[k] / 2);
-    }
-    return {PairedDifference(seams.midLessEdge), PairedDifference(seams.midLessInside), PairedDifference(lessHalfTheEdge)};
+    return {PairedDifference(seams.midLessEdge), PairedDifference(seams.midLessInside),
+            PairedDifference(seams.MidLessHalfTheEdge())};
 }
 
 // `sign` +1: the difference stands clear above zero; -1: below.

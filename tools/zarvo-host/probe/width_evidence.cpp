@@ -483,11 +483,7 @@ private:
         // middle's seam holds at least half the edge's, block by block (+1;
         // -1 where clearly less). A wide picture's middle, inside it, steps
         // little more than the rest of the inside does.
-        std::vector<double> midOverHalfTheEdge;
-        for (size_t k = 0; k < midLessInside.size(); ++k) {
-            midOverHalfTheEdge.push_back(midLessInside[k] - edgeLessInside[k] / 2);
-        }
-        const int middleSeam = Preference(PairedDifference(midOverHalfTheEdge), floor);
+        const int middleSeam = Preference(PairedDifference(readings.MidLessHalfTheEdge()), floor);
         // Less: inside a wide picture, where the middle holds less than
         // half the edge's seam. Motion parts the two seams of an
         // interlaced frame either way, but each is still a seam.
